@@ -1,0 +1,28 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+// The program's failures: each carries only a message (UTF-8), which is what the user is shown.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message);
+    const std::string& Message() const noexcept;
+    const char* what() const noexcept override;
+
+private:
+    std::string message_;
+};
+
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+class EOverflow : public Exception {
+    using Exception::Exception;
+};
+class EZeroDivide : public Exception {
+    using Exception::Exception;
+};
+class EInvalidOp : public Exception {
+    using Exception::Exception;
+};

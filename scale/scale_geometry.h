@@ -1,0 +1,75 @@
+#pragma once
+
+// The scale of a potentiometer knob as a list of elements with integer pixel coordinates.
+// Nothing here draws or knows of a windowing platform: the renderer, the window, the export
+// program and the tests all start from this list.
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+
+// Every coordinate rests on the x87 80-bit extended format. Refuse to build a scale on a platform
+// whose long double is something else rather than draw a different one.
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "the scale geometry needs the 80-bit extended long double (x86 x87)");
+
+enum TElementKind { ekCircle, ekLine, ekLabel };
+
+struct TScaleElement {
+    TElementKind Kind;
+    int X1, Y1, X2, Y2;
+    int PenWidth;
+    std::string Text;
+};
+
+struct TScaleParameters {
+    float PotAngle, PotMinRes, PotMaxRes, PotNomRes;
+    int MarkingsIndex;           // 0 = Hz, anything else = RPM
+    std::string MarkingsCaption; // UTF-8
+    bool MechLimits;
+};
+
+struct TScaleLayout {
+    int CenterX, CenterY, FanX, FanY, Radius;
+};
+
+struct TTextExtent {
+    int Width, Height;
+};
+
+using TTextMeasure = std::function<TTextExtent(const std::string& text)>;
+
+// Text to single precision by the entry grammar. Fails with EConvertError (not a number, or beyond
+// the extended range) or EOverflow (too large for a single).
+float ConvertScaleNumber(const std::string& text, const std::string& decimalSeparator);
+// The same with the decimal separator of the user's locale, read again on every call.
+float ConvertScaleNumber(const std::string& text);
+
+// The decimal separator of the user's locale as it stands now; "." where the locale gives none.
+std::string LocaleDecimalSeparator();
+
+TScaleLayout ComputeScaleLayout(int width, int height);
+
+// S, the angle in degrees at which a linear track would read zero, and W, the degrees the scale
+// spans from there up to the nominal resistance.
+struct TScaleSweep {
+    float Start, Sweep;
+};
+TScaleSweep ComputeScaleSweep(const TScaleParameters& parameters);
+
+// The two rings (outer, inner): they follow from the layout alone, so a renderer can draw them
+// before the resistance entries are converted.
+std::vector<TScaleElement> ComputeScaleCircles(const TScaleLayout& layout);
+
+// Everything after the two rings, in drawing order: end stops, labels and ticks, fan, caption.
+// Appends to `elements`; on failure throws and appends nothing further of use.
+void ComputeScaleMarkings(const TScaleLayout& layout, const TScaleParameters& parameters,
+                          const TTextMeasure& measure, std::vector<TScaleElement>& elements);
+
+// The whole scale in drawing order: the two rings, then ComputeScaleMarkings.
+std::vector<TScaleElement> ComputeScale(int width, int height, const TScaleParameters& parameters,
+                                        const TTextMeasure& measure);
