@@ -26,3 +26,8 @@ class EZeroDivide : public Exception {
 class EInvalidOp : public Exception {
     using Exception::Exception;
 };
+
+// A resource the platform could not provide, such as the memory of a raster.
+class EOutOfResources : public Exception {
+    using Exception::Exception;
+};

@@ -1,0 +1,185 @@
+#include "platform/painter_canvas.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <QPaintDevice>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "platform/scale_font.h"
+
+namespace {
+
+QColor ToQColor(TColor color) {
+    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+}
+
+QString ToQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The part of [a, b) x [c, d) that lies on the device, or an empty rect.
+TRect Intersect(const TRect& r, const TRect& clip) {
+    return {std::max(r.Left, clip.Left), std::max(r.Top, clip.Top), std::min(r.Right, clip.Right),
+            std::min(r.Bottom, clip.Bottom)};
+}
+
+bool IsEmpty(const TRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+} // namespace
+
+TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect)
+    : mode_(mode), deviceRect_(deviceRect), font_(ScaleFont()), metrics_(font_) {
+    if (device != nullptr && !IsEmpty(deviceRect)) {
+        painter_ = std::make_unique<QPainter>(device);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        painter_->setFont(font_);
+        painter_->setBackgroundMode(Qt::TransparentMode);
+        ApplyPen();
+        ApplyBrush();
+    }
+}
+
+TPainterCanvas::~TPainterCanvas() {
+    End();
+}
+
+void TPainterCanvas::End() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+void TPainterCanvas::ApplyPen() {
+    if (!painter_) {
+        return;
+    }
+    QPen pen(ToQColor(clBlack));
+    pen.setWidth(penWidth_);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter_->setPen(pen);
+}
+
+void TPainterCanvas::ApplyBrush() {
+    if (!painter_) {
+        return;
+    }
+    painter_->setBrush(brushStyle_ == bsSolid ? QBrush(ToQColor(brushColor_)) : QBrush());
+}
+
+void TPainterCanvas::SetBrushColor(TColor color) {
+    brushColor_ = color;
+    ApplyBrush();
+}
+
+void TPainterCanvas::SetBrushStyle(TBrushStyle style) {
+    brushStyle_ = style;
+    ApplyBrush();
+}
+
+void TPainterCanvas::SetPenWidth(int width) {
+    penWidth_ = width;
+    ApplyPen();
+}
+
+void TPainterCanvas::FillRect(const TRect& rect) {
+    if (!painter_ || brushStyle_ != bsSolid) {
+        return;
+    }
+    const TRect r = Intersect(rect, deviceRect_);
+    if (IsEmpty(r)) {
+        return;
+    }
+    painter_->fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
+                       ToQColor(brushColor_));
+}
+
+void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (!painter_) {
+        return;
+    }
+    const std::int64_t left = std::min(x1, x2);
+    const std::int64_t top = std::min(y1, y2);
+    const std::int64_t width = std::int64_t{std::max(x1, x2)} - left;
+    const std::int64_t height = std::int64_t{std::max(y1, y2)} - top;
+    if (width < 1 || height < 1) {
+        return;
+    }
+    if (left >= deviceRect_.Right || top >= deviceRect_.Bottom ||
+        left + width <= deviceRect_.Left || top + height <= deviceRect_.Top) {
+        return; // wholly off the device
+    }
+    if (mode_ == TMode::Raster) {
+        // An aliased QRect ellipse covers one pixel more than its width and height.
+        painter_->drawEllipse(QRect(static_cast<int>(left), static_cast<int>(top),
+                                    static_cast<int>(width - 1), static_cast<int>(height - 1)));
+    } else {
+        painter_->drawEllipse(QRectF(left, top, width, height));
+    }
+}
+
+void TPainterCanvas::MoveTo(int x, int y) {
+    penX_ = x;
+    penY_ = y;
+}
+
+void TPainterCanvas::LineTo(int x, int y) {
+    if (painter_) {
+        if (mode_ == TMode::Raster) {
+            pixels_.clear();
+            AppendLinePixels(penX_, penY_, x, y, penWidth_, deviceRect_, pixels_);
+            if (!pixels_.empty()) {
+                points_.clear();
+                for (const TPixel& p : pixels_) {
+                    points_.emplace_back(p.X, p.Y);
+                }
+                // One pixel per point: the pixels already carry the pen's width.
+                const QPen pen = painter_->pen();
+                painter_->setPen(QPen(ToQColor(clBlack), 1, Qt::SolidLine, Qt::SquareCap));
+                painter_->drawPoints(points_.data(), static_cast<int>(points_.size()));
+                painter_->setPen(pen);
+            }
+        } else {
+            painter_->drawLine(QPointF(penX_, penY_), QPointF(x, y));
+        }
+    }
+    penX_ = x;
+    penY_ = y;
+}
+
+void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
+    if (!painter_) {
+        return;
+    }
+    const QString qtext = ToQString(text);
+    const std::int64_t right = std::int64_t{x} + metrics_.horizontalAdvance(qtext);
+    const std::int64_t bottom = std::int64_t{y} + metrics_.height();
+    if (right <= deviceRect_.Left || bottom <= deviceRect_.Top || x >= deviceRect_.Right ||
+        y >= deviceRect_.Bottom) {
+        return; // wholly off the device
+    }
+    if (brushStyle_ == bsSolid) {
+        FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
+                  static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});
+    }
+    const QPen pen = painter_->pen();
+    painter_->setPen(ToQColor(clWindowText));
+    painter_->drawText(QPoint(x, y + metrics_.ascent()), qtext);
+    painter_->setPen(pen);
+}
+
+int TPainterCanvas::TextWidth(const std::string& text) {
+    return metrics_.horizontalAdvance(ToQString(text));
+}
+
+int TPainterCanvas::TextHeight(const std::string& text) {
+    (void)text;
+    return metrics_.height();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+
+// The font of the scale and of the window: 8-point "MS Sans Serif" (11 pixels) where the machine
+// has it, otherwise DejaVu Sans Condensed at 11 pixels with full hinting, whose digits are 6 pixels
+// wide and whose text is 13 pixels high, as they are in "MS Sans Serif". Never a silent fallback:
+// with neither family installed this throws an Exception naming the missing font.
+QFont ScaleFont();
+
+// The family ScaleFont() uses on this machine, for diagnostics and the README.
+QString ScaleFontFamily();

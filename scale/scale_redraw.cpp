@@ -1,0 +1,13 @@
+#include "scale/scale_redraw.h"
+
+std::unique_ptr<TBitmap> RedrawScale(int width, int height, const TScaleEntries& entries,
+                                     TRasterSize raster, const TRect& pictureArea) {
+    const TScaleLayout layout = ComputeScaleLayout(width, height);
+    const float potAngle = ConvertScaleNumber(entries.PotAngle);
+
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetHeight(raster.Height);
+    bitmap->SetWidth(raster.Width);
+    DrawScale(bitmap->Canvas(), layout, potAngle, entries, pictureArea);
+    return bitmap;
+}
