@@ -1,0 +1,192 @@
+// The raster canvas's pixel contract: end-exclusive lines, right- and bottom-exclusive boxes,
+// opaque text boxes, no grey pixels anywhere.
+
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/bitmap.h"
+#include "platform/exceptions.h"
+#include "platform/line_pixels.h"
+#include "platform/scale_font.h"
+
+namespace {
+
+bool IsBlack(const QImage& image, int x, int y) {
+    return image.pixel(x, y) == qRgb(0, 0, 0);
+}
+bool IsWhite(const QImage& image, int x, int y) {
+    return image.pixel(x, y) == qRgb(255, 255, 255);
+}
+
+std::vector<TPixel> BlackPixels(const QImage& image) {
+    std::vector<TPixel> out;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (IsBlack(image, x, y)) {
+                out.push_back({x, y});
+            }
+        }
+    }
+    return out;
+}
+
+QImage DrawLine(int x1, int y1, int x2, int y2, int penWidth) {
+    TBitmap bitmap;
+    bitmap.SetHeight(40);
+    bitmap.SetWidth(40);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.SetPenWidth(penWidth);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+    return bitmap.Image();
+}
+
+TEST(RasterCanvas, NewRasterIsWhiteAtTheSizeSetHeightFirst) {
+    TBitmap bitmap;
+    bitmap.SetHeight(403);
+    EXPECT_TRUE(bitmap.Image().isNull()); // no width yet
+    bitmap.SetWidth(527);
+    const QImage& image = bitmap.Image();
+    EXPECT_EQ(image.size(), QSize(527, 403));
+    EXPECT_TRUE(IsWhite(image, 0, 0));
+    EXPECT_TRUE(IsWhite(image, 526, 402));
+}
+
+TEST(RasterCanvas, LinesNeverPaintTheirEndPointInAnyDirection) {
+    struct Case {
+        int X1, Y1, X2, Y2;
+        std::vector<TPixel> Expected;
+    };
+    const Case cases[] = {
+        {10, 10, 10, 14, {{10, 10}, {10, 11}, {10, 12}, {10, 13}}}, // down
+        {10, 14, 10, 10, {{10, 14}, {10, 13}, {10, 12}, {10, 11}}}, // up
+        {10, 10, 13, 10, {{10, 10}, {11, 10}, {12, 10}}},           // right
+        {13, 10, 10, 10, {{13, 10}, {12, 10}, {11, 10}}},           // left
+        {10, 10, 13, 13, {{10, 10}, {11, 11}, {12, 12}}},           // diagonal
+        {13, 13, 10, 10, {{13, 13}, {12, 12}, {11, 11}}},
+        {10, 10, 14, 12, {{10, 10}, {11, 11}, {12, 11}, {13, 12}}}, // half steps round up
+        {10, 10, 10, 10, {}},                                       // a point draws nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X1 << "," << c.Y1 << " to " << c.X2 << "," << c.Y2);
+        std::vector<TPixel> expected = c.Expected;
+        std::vector<TPixel> painted = BlackPixels(DrawLine(c.X1, c.Y1, c.X2, c.Y2, 1));
+        auto byPosition = [](const TPixel& a, const TPixel& b) {
+            return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
+        };
+        std::sort(expected.begin(), expected.end(), byPosition);
+        EXPECT_EQ(painted, expected);
+    }
+}
+
+TEST(RasterCanvas, TwoPixelPenIsTwoPixelsAcrossTheLine) {
+    const QImage vertical = DrawLine(20, 5, 20, 25, 2);
+    const QImage horizontal = DrawLine(5, 20, 25, 20, 2);
+    for (int k = 5; k < 25; ++k) {
+        EXPECT_TRUE(IsBlack(vertical, 19, k) && IsBlack(vertical, 20, k)) << k;
+        EXPECT_TRUE(IsWhite(vertical, 18, k) && IsWhite(vertical, 21, k)) << k;
+        EXPECT_TRUE(IsBlack(horizontal, k, 19) && IsBlack(horizontal, k, 20)) << k;
+    }
+    EXPECT_TRUE(IsWhite(vertical, 20, 25));
+    EXPECT_TRUE(IsWhite(horizontal, 25, 20));
+}
+
+TEST(RasterCanvas, LinesFarOffTheRasterAreClippedNotWalked) {
+    // Two billion steps if walked pixel by pixel; clipping keeps it to the raster's width.
+    std::vector<TPixel> pixels;
+    AppendLinePixels(-2000000000, 5, 2000000000, 5, 1, TRect{0, 0, 40, 40}, pixels);
+    EXPECT_EQ(pixels.size(), 40u);
+    pixels.clear();
+    AppendLinePixels(2000000000, 2000000000, -2000000000, -2000000000, 2, TRect{0, 0, 40, 40},
+                     pixels);
+    EXPECT_FALSE(pixels.empty());
+}
+
+TEST(RasterCanvas, BoxesExcludeRightAndBottomAndIgnoreCornerOrder) {
+    auto draw = [](auto paint) {
+        TBitmap bitmap;
+        bitmap.SetHeight(40);
+        bitmap.SetWidth(40);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.SetBrushColor(clBlack);
+        canvas.SetBrushStyle(bsSolid);
+        paint(canvas);
+        return bitmap.Image().copy();
+    };
+    const QImage fill = draw([](TCanvas& c) { c.FillRect({5, 6, 15, 16}); });
+    EXPECT_TRUE(IsBlack(fill, 5, 6));
+    EXPECT_TRUE(IsBlack(fill, 14, 15));
+    EXPECT_TRUE(IsWhite(fill, 15, 10));
+    EXPECT_TRUE(IsWhite(fill, 10, 16));
+
+    const QImage ellipse = draw([](TCanvas& c) { c.Ellipse(5, 6, 25, 26); });
+    EXPECT_TRUE(IsBlack(ellipse, 15, 6));  // top edge
+    EXPECT_TRUE(IsBlack(ellipse, 5, 16));  // left edge
+    EXPECT_TRUE(IsBlack(ellipse, 24, 16)); // rightmost column is x2 - 1
+    EXPECT_TRUE(IsBlack(ellipse, 15, 25)); // bottom row is y2 - 1
+    EXPECT_TRUE(IsWhite(ellipse, 25, 16));
+    EXPECT_TRUE(IsWhite(ellipse, 15, 26));
+    for (const auto& swapped : {std::array{25, 26, 5, 6}, std::array{25, 6, 5, 26}}) {
+        const QImage other =
+            draw([&](TCanvas& c) { c.Ellipse(swapped[0], swapped[1], swapped[2], swapped[3]); });
+        EXPECT_EQ(other, ellipse);
+    }
+}
+
+TEST(RasterCanvas, TextStandsOnAnOpaqueBoxOfItsMeasuredSize) {
+    TBitmap bitmap;
+    bitmap.SetHeight(40);
+    bitmap.SetWidth(60);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.SetBrushColor(clBlack);
+    canvas.SetBrushStyle(bsSolid);
+    canvas.FillRect({0, 0, 60, 40});
+    canvas.SetBrushColor(clWhite);
+    const int w = canvas.TextWidth("RPM");
+    const int h = canvas.TextHeight("RPM");
+    canvas.TextOut(10, 12, "RPM");
+    const QImage& image = bitmap.Image();
+    int white = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const bool inBox = x >= 10 && x < 10 + w && y >= 12 && y < 12 + h;
+            ASSERT_TRUE(IsBlack(image, x, y) || (inBox && IsWhite(image, x, y)))
+                << x << "," << y << " is neither black nor box white";
+            white += IsWhite(image, x, y) ? 1 : 0;
+        }
+    }
+    // The box is there (most of it white) and the glyphs are drawn on it.
+    EXPECT_GT(white, w * h / 2);
+    EXPECT_LT(white, w * h);
+    // The box's corners belong to it.
+    EXPECT_TRUE(IsWhite(image, 10, 12));
+    EXPECT_TRUE(IsWhite(image, 10 + w - 1, 12 + h - 1));
+}
+
+TEST(ScaleFont, IsTheNamedFontWithTheMetricsTheLayoutAssumes) {
+    EXPECT_EQ(ScaleFontFamily(), "DejaVu Sans Condensed");
+    TBitmap bitmap;
+    TCanvas& canvas = bitmap.Canvas(); // an empty raster still measures
+    EXPECT_EQ(canvas.TextHeight("10"), 13);
+    for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
+        EXPECT_EQ(canvas.TextWidth(digit), 6) << digit;
+    }
+    EXPECT_EQ(canvas.TextWidth("10"), 12);
+    EXPECT_EQ(canvas.TextWidth("Hz"), 12);
+}
+
+TEST(RasterCanvas, ARasterBeyondMemoryFailsCleanly) {
+    TBitmap bitmap;
+    bitmap.SetHeight(100);
+    bitmap.SetWidth(100);
+    EXPECT_THROW(bitmap.SetWidth(1000000), EOutOfResources);
+    EXPECT_EQ(bitmap.Image().size(), QSize(100, 100)); // unchanged
+}
+
+} // namespace
