@@ -12,12 +12,17 @@ constexpr int kPixelSize = 11;
 const char* const kPreferredFamily = "MS Sans Serif";
 const char* const kPackagedFamily = "DejaVu Sans Condensed"; // Debian: fonts-dejavu-extra
 
-QString FindFamily() {
-    const QStringList families = QFontDatabase::families();
-    for (const char* family : {kPreferredFamily, kPackagedFamily}) {
-        if (families.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
-            return QString::fromLatin1(family);
-        }
+bool IsInstalled(const QString& family) {
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+QString FindFamily(const QString& wanted) {
+    if (IsInstalled(wanted)) {
+        return wanted;
+    }
+    static const bool packagedInstalled = IsInstalled(QString::fromLatin1(kPackagedFamily));
+    if (packagedInstalled) {
+        return QString::fromLatin1(kPackagedFamily);
     }
     throw Exception(std::string("The font '") + kPackagedFamily +
                     "' is not installed (Debian package fonts-dejavu-extra)");
@@ -26,13 +31,19 @@ QString FindFamily() {
 } // namespace
 
 QString ScaleFontFamily() {
-    static const QString family = FindFamily();
+    static const QString family = FindFamily(QString::fromLatin1(kPreferredFamily));
     return family;
 }
 
 QFont ScaleFont() {
-    QFont font(ScaleFontFamily());
-    font.setPixelSize(kPixelSize);
+    // Every redraw asks; the font database is read once.
+    static const QFont font = WindowFont(ScaleFontFamily(), kPixelSize);
+    return font;
+}
+
+QFont WindowFont(const QString& family, int pixelSize) {
+    QFont font(FindFamily(family));
+    font.setPixelSize(pixelSize);
     font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
     font.setStyleStrategy(QFont::NoAntialias);
     // Full hinting snaps every advance to whole pixels, so a text measures the sum of its glyphs.

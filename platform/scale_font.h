@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 // The font of the scale and of the window: 8-point "MS Sans Serif" (11 pixels) where the machine
 // has it, otherwise DejaVu Sans Condensed at 11 pixels with full hinting, whose digits are 6 pixels
 // wide and whose text is 13 pixels high, as they are in "MS Sans Serif". Never a silent fallback:
 // with neither family installed this throws an Exception naming the missing font.
 QFont ScaleFont();
+
+// The same resolution for a window's font: `family` where installed, else the packaged family, at
+// `pixelSize` pixels.
+QFont WindowFont(const QString& family, int pixelSize);
 
 // The family ScaleFont() uses on this machine, for diagnostics and the README.
 QString ScaleFontFamily();

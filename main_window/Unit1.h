@@ -1,0 +1,53 @@
+#pragma once
+
+// The main window: four entries, the markings choice, the end-stop box, two buttons and the
+// picture area. It keeps no data of its own; every redraw reads the controls afresh.
+
+#include <QObject>
+
+#include "platform/button.h"
+#include "platform/check_box.h"
+#include "platform/edit.h"
+#include "platform/form.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/radio_group.h"
+
+class TMainForm : public TForm {
+    Q_OBJECT
+
+public:
+    // The controls, created from the form description TMAINFORM and owned by the window.
+    TLabel* Label1;
+    TEdit* PotAngleEdit;
+    TLabel* Label2;
+    TEdit* PotMinResEdit;
+    TLabel* Label3;
+    TEdit* PotMaxResEdit;
+    TImage* Image;
+    TRadioGroup* Markings;
+    TButton* Button1;
+    TEdit* PotNomResEdit;
+    TLabel* Label4;
+    TButton* Button2;
+    TCheckBox* MechLimitsCheck;
+
+    explicit TMainForm(QWidget* owner);
+    ~TMainForm() override;
+
+    // Event handlers, bound to the controls' events by name in the form description.
+public Q_SLOTS:
+    void FormResize(QObject* Sender);
+    void FormCreate(QObject* Sender);
+    void MarkingsClick(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void PotMinResEditKeyPress(QObject* Sender, char& Key);
+
+private:
+    // One redraw for a drawing area of width x height; the picture area keeps its old picture if
+    // it fails.
+    void PaintScale(int width, int height);
+};
+
+// The one main window.
+extern TMainForm* MainForm;

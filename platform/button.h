@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+#include <QPushButton>
+
+// A push button whose OnClick (the Click signal) fires when the user presses it, by mouse or
+// keyboard. Neither a default nor a cancel button.
+class TButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit TButton(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void Click(QObject* sender);
+};
