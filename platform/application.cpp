@@ -24,7 +24,9 @@ QString TApplication::Title() const {
     return QFileInfo(applicationFilePath()).completeBaseName();
 }
 
-void TApplication::SetErrorPresenter(TErrorPresenter presenter) { presenter_ = std::move(presenter); }
+void TApplication::SetErrorPresenter(TErrorPresenter presenter) {
+    presenter_ = std::move(presenter);
+}
 
 void TApplication::ShowException(const std::exception& failure) {
     const QString text = QString::fromStdString(MessageWithFullStop(failure.what()));

@@ -1,8 +1,11 @@
 #include "platform/button.h"
 
+#include "platform/event_handler.h"
+
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QPushButton::clicked, this, [this]() { Q_EMIT Click(this); });
+    connect(this, &QPushButton::clicked, this,
+            [this]() { RunEventHandler([this]() { Q_EMIT Click(this); }); });
 }

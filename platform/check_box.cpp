@@ -1,7 +1,10 @@
 #include "platform/check_box.h"
 
+#include "platform/event_handler.h"
+
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {
     // A classic check box keeps its caption close to the box.
     setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
-    connect(this, &QCheckBox::clicked, this, [this]() { Q_EMIT Click(this); });
+    connect(this, &QCheckBox::clicked, this,
+            [this]() { RunEventHandler([this]() { Q_EMIT Click(this); }); });
 }

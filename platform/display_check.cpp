@@ -11,7 +11,8 @@ bool CheckDisplayOrExplain(const char* programName) {
             return true;
         }
     }
-    std::fprintf(stderr, "%s: no display to open a window on (DISPLAY is not set); try: xvfb-run -a %s\n",
+    std::fprintf(stderr,
+                 "%s: no display to open a window on (DISPLAY is not set); try: xvfb-run -a %s\n",
                  programName, programName);
     return false;
 }

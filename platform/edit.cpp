@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "platform/event_handler.h"
+
 namespace {
 
 // Focus changes that are not the user moving between controls of this window: the window losing
@@ -25,7 +27,7 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 void TEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (!LeavesTheWindowOnly(event->reason())) {
-        Q_EMIT Exit(this);
+        RunEventHandler([this]() { Q_EMIT Exit(this); });
     }
 }
 
@@ -35,7 +37,10 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
         // One 8-bit character: the character's code where it fits, else '?'.
         const char16_t code = text.at(0).unicode();
         char key = code < 0x100 ? static_cast<char>(code) : '?';
-        Q_EMIT KeyPress(this, key);
+        // A failed handler consumes its character, as an aborted keystroke does.
+        if (!RunEventHandler([&]() { Q_EMIT KeyPress(this, key); })) {
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -5,21 +5,35 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
-#include "platform/application.h"
+#include "platform/event_handler.h"
 #include "platform/image.h"
 #include "platform/scale_font.h"
 
-TForm::TForm(QWidget* owner) : QWidget(owner) { setAutoFillBackground(true); }
+TForm::TForm(QWidget* owner) : QWidget(owner) {
+    setAutoFillBackground(true);
+}
 
 TForm::~TForm() = default;
 
-int TForm::Left() const { return frameGeometry().left(); }
-int TForm::Top() const { return frameGeometry().top(); }
-int TForm::Width() const { return frameGeometry().width(); }
-int TForm::Height() const { return frameGeometry().height(); }
+int TForm::Left() const {
+    return frameGeometry().left();
+}
+int TForm::Top() const {
+    return frameGeometry().top();
+}
+int TForm::Width() const {
+    return frameGeometry().width();
+}
+int TForm::Height() const {
+    return frameGeometry().height();
+}
 
-void TForm::setLeft(int left) { move(left, frameGeometry().top()); }
-void TForm::setTop(int top) { move(frameGeometry().left(), top); }
+void TForm::setLeft(int left) {
+    move(left, frameGeometry().top());
+}
+void TForm::setTop(int top) {
+    move(frameGeometry().left(), top);
+}
 
 void TForm::setWidth(int width) {
     designedOuter_.setWidth(width);
@@ -31,7 +45,9 @@ void TForm::setHeight(int height) {
     FitOuterSize();
 }
 
-QSize TForm::FrameExtra() const { return frameGeometry().size() - size(); }
+QSize TForm::FrameExtra() const {
+    return frameGeometry().size() - size();
+}
 
 // Width and Height are the outer size, but Qt sizes a window without its frame, and the frame is
 // known only once the window exists (a window manager adds its own later still). The window's own
@@ -84,10 +100,25 @@ void TForm::ApplyFont() {
 }
 
 void TForm::DoCreate() {
-    try {
-        Q_EMIT Create(this);
-    } catch (const std::exception& failure) {
-        Application->ShowException(failure);
+    RunEventHandler([this]() { Q_EMIT Create(this); });
+}
+
+// When the window is activated and no control has the focus yet, the focus goes to the first
+// control in tab order, as if the user had tabbed to it (an entry then selects its text).
+bool TForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && focusWidget() == nullptr) {
+        FocusFirstTabStop();
+    }
+    return QWidget::event(event);
+}
+
+void TForm::FocusFirstTabStop() {
+    for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() &&
+            isAncestorOf(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 
@@ -118,5 +149,5 @@ void TForm::resizeEvent(QResizeEvent* event) {
     RefitWhenTheFrameChanges();
     // Qt holds back the resize events of a hidden window and delivers the last one inside show(),
     // so no handler runs while the form description is read.
-    Q_EMIT Resize(this);
+    RunEventHandler([this]() { Q_EMIT Resize(this); });
 }

@@ -57,6 +57,7 @@ Q_SIGNALS:
     void Resize(QObject* sender);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -64,6 +65,7 @@ protected:
 private:
     void ApplyFont();
     QSize FrameExtra() const;
+    void FocusFirstTabStop();
     void FitOuterSize();
     void RefitWhenTheFrameChanges();
     void ApplyAnchors(QSize oldClient, QSize newClient);

@@ -3,7 +3,11 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 
+#include "platform/event_handler.h"
+
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
+    // A stop in the tab order of its own, passed on to the selected item by the focus proxy.
+    setFocusPolicy(Qt::TabFocus);
     group_.setExclusive(true);
     connect(&group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (!checked) {
@@ -11,7 +15,7 @@ TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
         }
         UpdateFocusPolicies();
         if (!settingFromCode_) {
-            Q_EMIT Click(this);
+            RunEventHandler([this]() { Q_EMIT Click(this); });
         }
     });
 }
@@ -41,7 +45,9 @@ void TRadioGroup::setItems(const QStringList& items) {
     setItemIndex(selected);
 }
 
-int TRadioGroup::ItemIndex() const { return group_.checkedId(); }
+int TRadioGroup::ItemIndex() const {
+    return group_.checkedId();
+}
 
 void TRadioGroup::setItemIndex(int index) {
     wantedIndex_ = index;
