@@ -47,6 +47,7 @@ void TBitmap::Resize(int width, int height) {
         image.fill(Qt::white);
     }
     image_ = std::move(image);
+    fresh_ = true;
     width_ = width;
     height_ = height;
 }
@@ -56,6 +57,10 @@ TCanvas& TBitmap::Canvas() {
         canvas_ = std::make_unique<TPainterCanvas>(image_.isNull() ? nullptr : &image_,
                                                    TPainterCanvas::TMode::Raster,
                                                    TRect{0, 0, image_.width(), image_.height()});
+        if (fresh_) {
+            canvas_->AssumeBlank(clWhite);
+            fresh_ = false;
+        }
     }
     return *canvas_;
 }

@@ -36,5 +36,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     QImage image_;
+    bool fresh_ = true; // white as created, no canvas handed out since
     std::unique_ptr<TPainterCanvas> canvas_;
 };

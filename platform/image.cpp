@@ -40,7 +40,9 @@ void TImage::Anchor(QSize delta) {
 }
 
 void TImage::SetPicture(const QImage& picture) {
-    picture_ = picture.copy();
+    // Qt's images share their pixels until one of them is written to: the picture area's copy
+    // costs nothing and no later drawing on the raster could reach it.
+    picture_ = picture;
     update();
 }
 

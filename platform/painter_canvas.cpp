@@ -89,10 +89,19 @@ void TPainterCanvas::SetPenWidth(int width) {
     ApplyPen();
 }
 
+void TPainterCanvas::AssumeBlank(TColor color) {
+    blank_ = true;
+    blankColor_ = color;
+}
+
 void TPainterCanvas::FillRect(const TRect& rect) {
     if (!painter_ || brushStyle_ != bsSolid) {
         return;
     }
+    if (blank_ && brushColor_ == blankColor_) {
+        return; // the largest cost of a redraw on a big raster, for no change at all
+    }
+    blank_ = false;
     const TRect r = Intersect(rect, deviceRect_);
     if (IsEmpty(r)) {
         return;
@@ -105,6 +114,7 @@ void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (!painter_) {
         return;
     }
+    blank_ = false;
     const std::int64_t left = std::min(x1, x2);
     const std::int64_t top = std::min(y1, y2);
     const std::int64_t width = std::int64_t{std::max(x1, x2)} - left;
@@ -131,6 +141,7 @@ void TPainterCanvas::MoveTo(int x, int y) {
 }
 
 void TPainterCanvas::LineTo(int x, int y) {
+    blank_ = false;
     if (painter_) {
         if (mode_ == TMode::Raster) {
             pixels_.clear();
@@ -165,6 +176,7 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
         y >= deviceRect_.Bottom) {
         return; // wholly off the device
     }
+    blank_ = false;
     if (brushStyle_ == bsSolid) {
         FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
                   static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});

@@ -42,6 +42,10 @@ public:
     // Finishes painting; the device then holds every call made so far. Later calls do nothing.
     void End();
 
+    // Tells the canvas that the whole device is one colour and nothing has been drawn yet, so a
+    // fill in that colour can be left out: it would change no pixel.
+    void AssumeBlank(TColor color);
+
 private:
     void ApplyPen();
     void ApplyBrush();
@@ -57,4 +61,6 @@ private:
     int penX_ = 0, penY_ = 0;
     std::vector<TPixel> pixels_; // reused by every line
     std::vector<QPoint> points_;
+    bool blank_ = false;
+    TColor blankColor_ = clWhite;
 };

@@ -139,6 +139,29 @@ TEST(RasterCanvas, BoxesExcludeRightAndBottomAndIgnoreCornerOrder) {
     }
 }
 
+// A new raster is white, so a white fill over it is left out; once anything is drawn it is not.
+TEST(RasterCanvas, WhiteFillCoversWhateverWasDrawnBeforeIt) {
+    TBitmap bitmap;
+    bitmap.SetHeight(40);
+    bitmap.SetWidth(40);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.SetBrushColor(clWhite);
+    canvas.SetBrushStyle(bsSolid);
+    canvas.FillRect({0, 0, 40, 40});
+    canvas.MoveTo(5, 5);
+    canvas.LineTo(30, 5);
+    canvas.Ellipse(10, 10, 30, 30);
+    canvas.FillRect({0, 0, 40, 40});
+    EXPECT_TRUE(BlackPixels(bitmap.Image()).empty());
+
+    TCanvas& again = bitmap.Canvas(); // a later canvas on the same, no longer new, raster
+    again.SetBrushColor(clBlack);
+    again.FillRect({0, 0, 10, 10});
+    again.SetBrushColor(clWhite);
+    again.FillRect({0, 0, 40, 40});
+    EXPECT_TRUE(BlackPixels(bitmap.Image()).empty());
+}
+
 TEST(RasterCanvas, TextStandsOnAnOpaqueBoxOfItsMeasuredSize) {
     TBitmap bitmap;
     bitmap.SetHeight(40);
