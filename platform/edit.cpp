@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include <limits>
+
 #include "platform/event_handler.h"
 
 namespace {
@@ -15,7 +17,10 @@ bool LeavesTheWindowOnly(Qt::FocusReason reason) {
 
 } // namespace
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    // No length limit of its own: whatever is typed or pasted is kept, and the conversion judges.
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);

@@ -1,0 +1,115 @@
+// Writing a file whole or not at all, beside the target, without following surprises.
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/atomic_file.h"
+
+namespace {
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(AtomicFile, WritesAllBytesAndReplacesWhatWasThere) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("scale.pdf").toStdString();
+    std::string bytes(3 * 1024 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7919 % 251);
+    }
+    WriteFileAtomically(path, bytes);
+    EXPECT_EQ(Read(folder.filePath("scale.pdf")).toStdString(), bytes);
+
+    WriteFileAtomically(path, "second");
+    EXPECT_EQ(Read(folder.filePath("scale.pdf")), "second");
+    EXPECT_EQ(Entries(folder.path()), QStringList{"scale.pdf"});
+}
+
+TEST(AtomicFile, ARelativeNameLandsInTheCurrentFolder) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    WriteFileAtomically("scale.svg", "<svg/>");
+    QDir::setCurrent(previous);
+    EXPECT_EQ(Read(folder.filePath("scale.svg")), "<svg/>");
+    EXPECT_EQ(Entries(folder.path()), QStringList{"scale.svg"});
+}
+
+TEST(AtomicFile, ASymbolicLinkAtThePathIsReplacedNotWrittenThrough) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Write(folder.filePath("precious.txt"), "keep me");
+    ASSERT_TRUE(QFile::link(folder.filePath("precious.txt"), folder.filePath("scale.png")));
+
+    WriteFileAtomically(folder.filePath("scale.png").toStdString(), "picture");
+    EXPECT_FALSE(QFileInfo(folder.filePath("scale.png")).isSymLink());
+    EXPECT_EQ(Read(folder.filePath("scale.png")), "picture");
+    EXPECT_EQ(Read(folder.filePath("precious.txt")), "keep me");
+}
+
+TEST(AtomicFile, NewFilesGetTheUsualPermissions) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const mode_t previous = umask(027);
+    WriteFileAtomically(folder.filePath("scale.png").toStdString(), "picture");
+    umask(previous);
+    struct stat status {};
+    ASSERT_EQ(stat(folder.filePath("scale.png").toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST(AtomicFile, AFailureNamesTheFileAndLeavesNothingBehind) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir("taken.png"));
+    Write(folder.filePath("taken.png/inside"), "x");
+    struct TCase {
+        std::string Name;
+        int Error; // the reason, in the words of the user's locale
+    };
+    const TCase cases[] = {
+        {"missing/scale.png", ENOENT},
+        {"taken.png", EISDIR},
+        {"taken.png/", EISDIR},
+        {"taken.png/inside/scale.png", ENOTDIR},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = folder.path().toStdString() + "/" + c.Name;
+        try {
+            WriteFileAtomically(path, "picture");
+            ADD_FAILURE() << "no failure";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.Message(), "Cannot write the file '" + path +
+                                       "': " + std::generic_category().message(c.Error));
+        }
+        EXPECT_EQ(Entries(folder.path()), QStringList{"taken.png"});
+        EXPECT_EQ(Entries(folder.filePath("taken.png")), QStringList{"inside"});
+    }
+}
+
+} // namespace

@@ -1,0 +1,397 @@
+// The SVG and PDF pages: the element list in drawing order at the geometry's coordinates, and the
+// page size the dpi promises.
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include "platform/painter_canvas.h"
+#include "platform/scale_font.h"
+#include "tests/export/export_program_support.h"
+
+namespace export_test {
+namespace {
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string Point(double x, double y) {
+    return Number(x) + "," + Number(y);
+}
+
+TScaleParameters DefaultParameters() {
+    return {280, 12, 22030, 22000, 0, "Hz", true};
+}
+
+// The shapes a page should hold, in order, written independently of the painter: the picture
+// area's white fill, then per element a circle, a line in its pen, or a label's white box and its
+// text with the baseline one ascent below the cell's top.
+std::vector<std::string> ExpectedShapes(int width, int height, const TScaleParameters& parameters) {
+    TPainterCanvas measurer(nullptr, TPainterCanvas::TMode::Raster, {0, 0, 0, 0});
+    const int ascent = QFontMetrics(ScaleFont()).ascent();
+    std::vector<std::string> shapes{"rect 0,0 " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " fill #ffffff"};
+    for (const TScaleElement& e :
+         ComputeScale(width, height, parameters, CanvasMeasure(measurer))) {
+        switch (e.Kind) {
+        case ekCircle:
+            shapes.push_back("circle " + Point((e.X1 + e.X2) / 2.0, (e.Y1 + e.Y2) / 2.0) + " r" +
+                             Number((e.X2 - e.X1) / 2.0) + "," + Number((e.Y2 - e.Y1) / 2.0) +
+                             " w1 fill #ffffff");
+            break;
+        case ekLine:
+            shapes.push_back("line " + Point(e.X1, e.Y1) + " " + Point(e.X2, e.Y2) + " w" +
+                             std::to_string(e.PenWidth));
+            break;
+        case ekLabel:
+            shapes.push_back("rect " + Point(e.X1, e.Y1) + " " +
+                             std::to_string(measurer.TextWidth(e.Text)) + "x" +
+                             std::to_string(measurer.TextHeight(e.Text)) + " fill #ffffff");
+            shapes.push_back("text " + Point(e.X1, e.Y1 + ascent) + " " + e.Text);
+            break;
+        }
+    }
+    return shapes;
+}
+
+struct TSvg {
+    QString Width, Height, ViewBox;
+    std::vector<std::string> Shapes;
+};
+
+double Attribute(const QXmlStreamAttributes& attributes, const char* name) {
+    return attributes.value(QLatin1String(name)).toDouble();
+}
+
+// Reads every drawn shape with the stroke width and fill it inherits from its groups.
+TSvg ReadSvg(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    TSvg svg;
+    struct TStyle {
+        QString StrokeWidth, Fill;
+    };
+    std::vector<TStyle> styles{{"1", "black"}};
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g")) {
+            styles.pop_back();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const QXmlStreamAttributes a = xml.attributes();
+        TStyle style = styles.back();
+        if (a.hasAttribute("stroke-width")) {
+            style.StrokeWidth = a.value("stroke-width").toString();
+        }
+        if (a.hasAttribute("fill")) {
+            style.Fill = a.value("fill").toString();
+        }
+        const std::string width = " w" + style.StrokeWidth.toStdString();
+        const std::string fill = " fill " + style.Fill.toStdString();
+        const QStringView name = xml.name();
+        if (name == QLatin1String("svg")) {
+            svg.Width = a.value("width").toString();
+            svg.Height = a.value("height").toString();
+            svg.ViewBox = a.value("viewBox").toString();
+        } else if (name == QLatin1String("g")) {
+            styles.push_back(style);
+        } else if (name == QLatin1String("circle")) {
+            const double r = Attribute(a, "r");
+            svg.Shapes.push_back("circle " + Point(Attribute(a, "cx"), Attribute(a, "cy")) + " r" +
+                                 Number(r) + "," + Number(r) + width + fill);
+        } else if (name == QLatin1String("ellipse")) {
+            svg.Shapes.push_back("circle " + Point(Attribute(a, "cx"), Attribute(a, "cy")) + " r" +
+                                 Number(Attribute(a, "rx")) + "," + Number(Attribute(a, "ry")) +
+                                 width + fill);
+        } else if (name == QLatin1String("line")) {
+            svg.Shapes.push_back("line " + Point(Attribute(a, "x1"), Attribute(a, "y1")) + " " +
+                                 Point(Attribute(a, "x2"), Attribute(a, "y2")) + width);
+        } else if (name == QLatin1String("polyline")) {
+            std::string shape = "line";
+            for (const QString& p : a.value("points").toString().split(' ', Qt::SkipEmptyParts)) {
+                const QStringList xy = p.split(',');
+                shape += " " + Point(xy.value(0).toDouble(), xy.value(1).toDouble());
+            }
+            svg.Shapes.push_back(shape + width);
+        } else if (name == QLatin1String("rect")) {
+            svg.Shapes.push_back("rect " + Point(Attribute(a, "x"), Attribute(a, "y")) + " " +
+                                 Number(Attribute(a, "width")) + "x" +
+                                 Number(Attribute(a, "height")) + fill);
+        } else if (name == QLatin1String("text")) {
+            const std::string at = Point(Attribute(a, "x"), Attribute(a, "y"));
+            svg.Shapes.push_back("text " + at + " " + xml.readElementText().toStdString());
+        } else if (name != QLatin1String("title") && name != QLatin1String("desc") &&
+                   name != QLatin1String("defs")) {
+            // A path, an image or anything else would be a shape the element list does not have.
+            svg.Shapes.push_back("unexpected <" + name.toString().toStdString() + ">");
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return svg;
+}
+
+std::size_t CountStarting(const std::vector<std::string>& shapes, const std::string& prefix) {
+    std::size_t n = 0;
+    for (const std::string& s : shapes) {
+        n += s.rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(ExportSvg, HoldsTheElementListInDrawingOrderAtTheGeometrysCoordinates) {
+    struct TCase {
+        bool Limits;
+        std::size_t Lines;
+    };
+    for (const TCase c : {TCase{true, 103}, TCase{false, 101}}) {
+        SCOPED_TRACE(c.Limits ? "with end stops" : "without end stops");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QStringList arguments{"-o", "scale.svg"};
+        if (!c.Limits) {
+            arguments << "--no-limits";
+        }
+        const TRun run = RunProgram(arguments, folder.path());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(FolderEntries(folder.path()), QStringList{"scale.svg"});
+
+        const TSvg svg = ReadSvg(folder.filePath("scale.svg"));
+        TScaleParameters parameters = DefaultParameters();
+        parameters.MechLimits = c.Limits;
+        EXPECT_EQ(svg.Shapes, ExpectedShapes(417, 281, parameters));
+        EXPECT_EQ(CountStarting(svg.Shapes, "circle "), 2u);
+        EXPECT_EQ(CountStarting(svg.Shapes, "line "), c.Lines);
+        EXPECT_EQ(CountStarting(svg.Shapes, "text "), 11u);
+        if (c.Limits) {
+            // The end stops, from the scale's centre, in the 2-pixel pen.
+            ASSERT_GE(svg.Shapes.size(), 5u);
+            EXPECT_EQ(svg.Shapes[3], "line 104,140 44,211 w2");
+            EXPECT_EQ(svg.Shapes[4], "line 104,140 163,211 w2");
+        }
+    }
+}
+
+double Millimetres(const QString& length) {
+    EXPECT_TRUE(length.endsWith("mm")) << length.toStdString();
+    return length.chopped(2).toDouble();
+}
+
+TEST(ExportSvg, PageMeasuresTheDrawingAreaAtTheChosenDpi) {
+    struct TCase {
+        int Width, Height, Dpi;
+    };
+    for (const TCase c : {TCase{417, 281, 96}, TCase{1920, 1080, 300}, TCase{20, 20, 72}}) {
+        const std::string size = std::to_string(c.Width) + "x" + std::to_string(c.Height);
+        SCOPED_TRACE(size + " at " + std::to_string(c.Dpi));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const TRun run = RunProgram({"--size", QString::fromStdString(size), "--dpi",
+                                     QString::number(c.Dpi), "-o", "scale.svg"},
+                                    folder.path());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const TSvg svg = ReadSvg(folder.filePath("scale.svg"));
+        // N pixels at D dpi print N / D inches, 25.4 mm each.
+        const double width = c.Width * 25.4 / c.Dpi;
+        const double height = c.Height * 25.4 / c.Dpi;
+        EXPECT_NEAR(Millimetres(svg.Width), width, width * 1e-5);
+        EXPECT_NEAR(Millimetres(svg.Height), height, height * 1e-5);
+        EXPECT_EQ(svg.ViewBox.split(' ', Qt::SkipEmptyParts),
+                  QStringList({"0", "0", QString::number(c.Width), QString::number(c.Height)}));
+    }
+}
+
+// "Page size:  312.75 x 210.75 pts" from pdfinfo.
+std::pair<double, double> PdfPageSize(const QString& path) {
+    const std::string info = ToolOutput(KNOBSCALE_PDFINFO, {path});
+    std::smatch match;
+    if (!std::regex_search(info, match, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) {
+        ADD_FAILURE() << "no page size in:\n" << info;
+        return {0, 0};
+    }
+    return {std::stod(match[1]), std::stod(match[2])};
+}
+
+TEST(ExportPdf, PageMeasuresTheDrawingAreaAtTheChosenDpi) {
+    struct TCase {
+        int Width, Height, Dpi;
+        double WidthPoints, HeightPoints;
+    };
+    const TCase cases[] = {
+        {417, 281, 96, 312.75, 210.75}, // 4.34375 x 2.927 in, 110.33 x 74.35 mm
+        {20, 20, 96, 15, 15},           {1920, 1080, 300, 460.8, 259.2},
+        {417, 281, 72, 417, 281},       {100, 50, 254, 28.3465, 14.1732}, // 10 x 5 mm
+    };
+    for (const TCase& c : cases) {
+        const std::string size = std::to_string(c.Width) + "x" + std::to_string(c.Height);
+        SCOPED_TRACE(size + " at " + std::to_string(c.Dpi));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const TRun run = RunProgram({"--size", QString::fromStdString(size), "--dpi",
+                                     QString::number(c.Dpi), "-o", "scale.pdf"},
+                                    folder.path());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(FolderEntries(folder.path()), QStringList{"scale.pdf"});
+        const auto [width, height] = PdfPageSize(folder.filePath("scale.pdf"));
+        EXPECT_NEAR(width, c.WidthPoints, 0.0005);
+        EXPECT_NEAR(height, c.HeightPoints, 0.0005);
+    }
+}
+
+// Every Flate stream of the file, inflated.
+std::vector<std::string> PdfStreams(const QByteArray& pdf) {
+    std::vector<std::string> streams;
+    qsizetype at = 0;
+    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
+        const qsizetype dictionary = pdf.lastIndexOf("<<", at);
+        const qsizetype begin = at + 7;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0) {
+            break;
+        }
+        if (dictionary >= 0 && pdf.mid(dictionary, at - dictionary).contains("/FlateDecode")) {
+            // qUncompress wants the inflated size first; a generous bound will do.
+            QByteArray framed(4, '\0');
+            qToBigEndian<quint32>(static_cast<quint32>((end - begin) * 50 + 65536), framed.data());
+            framed += pdf.mid(begin, end - begin);
+            streams.push_back(qUncompress(framed).toStdString());
+        }
+        at = end;
+    }
+    return streams;
+}
+
+// Straight strokes of the page's content: "x y m  x y l  S" in the current line width, written
+// as the same shape texts as the SVG's.
+std::vector<std::string> PdfLines(const std::vector<std::string>& streams) {
+    static const std::regex kNumber(R"(-?[0-9]*\.?[0-9]+)");
+    std::vector<std::string> lines;
+    for (const std::string& content : streams) {
+        std::istringstream tokens(content);
+        std::vector<std::string> operands;
+        std::vector<std::string> path;
+        std::string width = "1";
+        std::string token;
+        while (tokens >> token) {
+            if (std::regex_match(token, kNumber)) {
+                operands.push_back(token);
+                continue;
+            }
+            if (token == "w" && !operands.empty()) {
+                width = Number(std::stod(operands.back()));
+            } else if ((token == "m" || token == "l") && operands.size() >= 2) {
+                const double x = std::stod(operands[operands.size() - 2]);
+                const double y = std::stod(operands.back());
+                if (token == "m") {
+                    path.assign(1, Point(x, y));
+                } else if (!path.empty()) {
+                    path.push_back(Point(x, y));
+                }
+            } else if (token == "S" && path.size() == 2) {
+                lines.push_back("line " + path[0] + " " + path[1] + " w" + width);
+                path.clear();
+            } else if (token != "m" && token != "l") {
+                path.clear();
+            }
+            operands.clear();
+        }
+    }
+    return lines;
+}
+
+TEST(ExportPdf, LinesAreTheGeometrysLinesInPicturePixels) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const TRun run = RunProgram({"-o", "scale.pdf"}, folder.path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    QFile file(folder.filePath("scale.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+
+    std::vector<std::string> expected;
+    for (const std::string& shape : ExpectedShapes(417, 281, DefaultParameters())) {
+        if (shape.rfind("line ", 0) == 0) {
+            expected.push_back(shape);
+        }
+    }
+    ASSERT_EQ(expected.size(), 103u);
+    EXPECT_EQ(PdfLines(PdfStreams(file.readAll())), expected);
+}
+
+struct TWordBox {
+    double XMin, YMin, XMax, YMax;
+};
+
+// The words pdftotext finds, with their boxes in points from the page's top-left.
+std::map<std::string, TWordBox> PdfWords(const QString& path) {
+    const std::string html = ToolOutput(KNOBSCALE_PDFTOTEXT, {"-bbox", path, "-"});
+    std::map<std::string, TWordBox> words;
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        words[m[5]] = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+    }
+    return words;
+}
+
+TEST(ExportPdf, LabelsAreTextInTheScaleFontWhereTheGeometryPutsThem) {
+    for (const int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const TRun run =
+            RunProgram({"--dpi", QString::number(dpi), "-o", "scale.pdf"}, folder.path());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const QString pdf = folder.filePath("scale.pdf");
+
+        const std::map<std::string, TWordBox> words = PdfWords(pdf);
+        const double points = 72.0 / dpi;
+        TPainterCanvas measurer(nullptr, TPainterCanvas::TMode::Raster, {0, 0, 0, 0});
+        int labels = 0;
+        for (const TScaleElement& e :
+             ComputeScale(417, 281, DefaultParameters(), CanvasMeasure(measurer))) {
+            if (e.Kind != ekLabel) {
+                continue;
+            }
+            ++labels;
+            SCOPED_TRACE(e.Text);
+            const auto found = words.find(e.Text);
+            ASSERT_NE(found, words.end());
+            const TWordBox& box = found->second;
+            // The glyphs start at the cell's left edge and stay within the cell's height.
+            EXPECT_NEAR(box.XMin, e.X1 * points, 0.01);
+            EXPECT_GE(box.YMin, e.Y1 * points - 0.5);
+            EXPECT_LE(box.YMax, (e.Y1 + measurer.TextHeight(e.Text)) * points + 0.5);
+        }
+        EXPECT_EQ(labels, 11);
+        EXPECT_EQ(words.size(), 11u);
+
+        QString family = ScaleFontFamily();
+        family.remove(' ');
+        const std::string fonts = ToolOutput(KNOBSCALE_PDFFONTS, {pdf});
+        EXPECT_NE(fonts.find(family.toStdString()), std::string::npos) << fonts;
+    }
+}
+
+} // namespace
+} // namespace export_test
