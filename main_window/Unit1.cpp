@@ -4,6 +4,7 @@
 
 #include "ui_TMAINFORM.h"
 #include "platform/clipboard.h"
+#include "scale/picture_area.h"
 #include "scale/scale_redraw.h"
 
 TMainForm* MainForm = nullptr;
@@ -13,10 +14,6 @@ namespace {
 // The first picture is laid out for this drawing area, before the window has a size of its own.
 constexpr int kFirstPictureWidth = 417;
 constexpr int kFirstPictureHeight = 281;
-
-// The picture area's size follows the window's outer size less these margins.
-constexpr int kPictureAreaMarginX = 166;
-constexpr int kPictureAreaMarginY = 74;
 
 constexpr char kEnter = 13;
 

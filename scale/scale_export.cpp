@@ -10,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/exceptions.h"
 #include "platform/vector_page.h"
+#include "scale/picture_area.h"
 #include "scale/scale_redraw.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::string RenderPng(const TScaleExport& picture) {
     const TRect area{0, 0, picture.Width, picture.Height};
     std::unique_ptr<TBitmap> raster =
         RedrawScale(picture.Width, picture.Height, picture.Entries,
-                    {picture.Width + kWindowFrameWidth, picture.Height + kWindowFrameHeight}, area);
+                    {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
     // What the window's picture area shows: the raster's top-left width x height.
     return EncodePng(raster->Image().copy(0, 0, picture.Width, picture.Height), picture.Dpi);
 }

@@ -9,11 +9,6 @@
 
 enum class TExportFormat { Png, Svg, Pdf };
 
-// The window is this much larger than its picture area, and a redraw's raster takes the window's
-// outer size: the export makes the raster the window would have for the same drawing area.
-inline constexpr int kWindowFrameWidth = 166;
-inline constexpr int kWindowFrameHeight = 74;
-
 // The markings choices as the window offers them.
 inline constexpr int kMarkingsHz = 0;
 inline constexpr int kMarkingsRpm = 1;

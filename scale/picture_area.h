@@ -1,0 +1,7 @@
+#pragma once
+
+// The window's picture area is its outer size less these margins, and a redraw's raster takes the
+// window's outer size. The window sizes its picture area by them; the export program uses them to
+// make the raster the window would have for the same drawing area.
+inline constexpr int kPictureAreaMarginX = 166;
+inline constexpr int kPictureAreaMarginY = 74;
