@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPoint>
 #include <QRect>
@@ -28,6 +29,31 @@ TRect Intersect(const TRect& r, const TRect& clip) {
 
 bool IsEmpty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+// The pixels of the 32-bit raster a painter draws on, where an opaque pixel can be stored as it is:
+// no clip, no transform, full opacity, composition over what is there, and `area` inside the
+// raster. Null where any of that does not hold. The painter stores every pixel it paints at once,
+// so pixels stored here and pixels it paints follow each other in the order they were asked for.
+uchar* DirectPixels(const QPainter& painter, const TRect& area, qsizetype& bytesPerLine) {
+    const QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image || painter.hasClipping() ||
+        !painter.deviceTransform().isIdentity() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return nullptr;
+    }
+    // Read-only access: the painter has the raster to itself while it paints, and a detach here
+    // would leave it painting on a buffer the image no longer holds.
+    const QImage& image = *static_cast<const QImage*>(device);
+    const QImage::Format format = image.format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        area.Left < 0 || area.Top < 0 || area.Right > image.width() ||
+        area.Bottom > image.height()) {
+        return nullptr;
+    }
+    bytesPerLine = image.bytesPerLine();
+    return const_cast<uchar*>(image.constBits());
 }
 
 } // namespace
@@ -146,7 +172,18 @@ void TPainterCanvas::LineTo(int x, int y) {
         if (mode_ == TMode::Raster) {
             pixels_.clear();
             AppendLinePixels(penX_, penY_, x, y, penWidth_, deviceRect_, pixels_);
-            if (!pixels_.empty()) {
+            qsizetype bytesPerLine = 0;
+            uchar* const bits =
+                pixels_.empty() ? nullptr : DirectPixels(*painter_, deviceRect_, bytesPerLine);
+            if (bits != nullptr) {
+                // Stored here rather than handed to the painter as points: its point path costs
+                // hundreds of instructions a pixel, and lines are most of a redraw's pixels. Opaque
+                // black, as the painter stores it in each of the formats taken.
+                const quint32 black = 0xFF000000u | clBlack;
+                for (const TPixel& p : pixels_) {
+                    reinterpret_cast<quint32*>(bits + p.Y * bytesPerLine)[p.X] = black;
+                }
+            } else if (!pixels_.empty()) {
                 points_.clear();
                 for (const TPixel& p : pixels_) {
                     points_.emplace_back(p.X, p.Y);

@@ -13,6 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/line_pixels.h"
+#include "platform/painter_canvas.h"
 #include "platform/scale_font.h"
 
 namespace {
@@ -83,6 +84,30 @@ TEST(RasterCanvas, LinesNeverPaintTheirEndPointInAnyDirection) {
         std::sort(expected.begin(), expected.end(), byPosition);
         EXPECT_EQ(painted, expected);
     }
+}
+
+// Lines on a 32-bit raster are stored straight into its pixels; on any other raster the painter
+// draws them. Both must give the same pixels.
+TEST(RasterCanvas, LinesAreTheSameOnEveryRasterFormat) {
+    auto paint = [](QImage::Format format) {
+        QImage image(64, 48, format);
+        image.fill(Qt::white);
+        {
+            TPainterCanvas canvas(&image, TPainterCanvas::TMode::Raster, TRect{0, 0, 64, 48});
+            const int lines[][5] = {{3, 4, 60, 40, 1},   {60, 40, 3, 4, 2},   {-50, 10, 200, 30, 1},
+                                    {10, -9, 12, 90, 2}, {32, 24, 32, 24, 1}, {63, 0, 0, 47, 1}};
+            for (const auto& l : lines) {
+                canvas.SetPenWidth(l[4]);
+                canvas.MoveTo(l[0], l[1]);
+                canvas.LineTo(l[2], l[3]);
+            }
+        }
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage direct = paint(QImage::Format_RGB32);
+    EXPECT_FALSE(BlackPixels(direct).empty());
+    EXPECT_EQ(direct, paint(QImage::Format_RGB888));
+    EXPECT_EQ(direct, paint(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST(RasterCanvas, TwoPixelPenIsTwoPixelsAcrossTheLine) {

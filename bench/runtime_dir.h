@@ -1,0 +1,34 @@
+#pragma once
+
+// Qt warns on every start when XDG_RUNTIME_DIR is not set. A benchmark without one makes a private
+// folder for itself and the programs it starts, and removes it again when it ends.
+
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+class TPrivateRuntimeDir {
+public:
+    TPrivateRuntimeDir() {
+        if (std::getenv("XDG_RUNTIME_DIR") != nullptr) {
+            return;
+        }
+        std::string dir = "/tmp/knobscale-bench-XXXXXX";
+        if (mkdtemp(dir.data()) != nullptr) {
+            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+            made_ = dir;
+        }
+    }
+    ~TPrivateRuntimeDir() {
+        if (!made_.empty()) {
+            rmdir(made_.c_str());
+        }
+    }
+
+    TPrivateRuntimeDir(const TPrivateRuntimeDir&) = delete;
+    TPrivateRuntimeDir& operator=(const TPrivateRuntimeDir&) = delete;
+
+private:
+    std::string made_;
+};
