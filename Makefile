@@ -25,9 +25,13 @@ test: deps
 	    >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	@./scripts/run-fuzz short $(BUILD_DIR)/fuzz
 
 bench: release
 	@./scripts/run-benchmarks $(RELEASE_DIR)
+
+fuzz: deps
+	@./scripts/run-fuzz long $(BUILD_DIR)/fuzz
 
 install: release
 	@cmake --install $(RELEASE_DIR)

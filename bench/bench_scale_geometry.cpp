@@ -8,7 +8,9 @@
 
 namespace {
 
-TTextExtent FixedMeasure(const std::string& text) { return {static_cast<int>(text.size()) * 6, 13}; }
+TTextExtent FixedMeasure(const std::string& text) {
+    return {static_cast<int>(text.size()) * 6, 13};
+}
 
 void BM_ComputeScale_DefaultEntries(benchmark::State& state) {
     const TScaleParameters parameters{280, 12, 22030, 22000, 0, "Hz", true};

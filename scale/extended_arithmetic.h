@@ -5,6 +5,7 @@
 // `long double` arithmetic, one operation per statement, in the order the scale defines.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -46,7 +47,21 @@ inline int TruncToInt(Extended value) {
     if (!(value > -0x1.00000002p+31L && value < 0x1p+31L)) {
         throw EInvalidOp(std::string(ErrorMessages::kInvalidOp));
     }
-    return static_cast<int>(value);
+    // A cast would switch the unit to truncation and back around every store, and loading the
+    // control word can stall the pipeline: over the two hundred or so points of a scale that cost
+    // more than all the rest of its arithmetic, the sines and cosines aside. The integer store
+    // rounds in the mode in force instead, to one of the two integers around the value (64 bits
+    // hold both anywhere in the range), and a step toward zero makes that the truncation
+    // whichever the mode.
+    std::int64_t stored;
+    __asm__("fistpll %0" : "=m"(stored) : "t"(value) : "st");
+    const Extended integer = static_cast<Extended>(stored);
+    if (value >= 0 && integer > value) {
+        --stored;
+    } else if (value < 0 && integer < value) {
+        ++stored;
+    }
+    return static_cast<int>(stored);
 }
 
 struct SineCosine {
@@ -54,13 +69,18 @@ struct SineCosine {
 };
 
 // Sine and cosine in extended precision of a single radian value widened to double.
+// One call for both: the library reduces the argument once, and that reduction is most of the
+// cost. The pair is bit for bit what sinl and cosl give one at a time, and every build type makes
+// the same call (an optimising compiler would merge the two, a debug build would not).
 inline SineCosine SinCos(float radians) {
     const double argument = radians;
     if (std::fabs(static_cast<Extended>(argument)) >= kTrigonometryLimit) {
         throw EInvalidOp(std::string(ErrorMessages::kInvalidOp));
     }
     const Extended widened = argument;
-    return {sinl(widened), cosl(widened)};
+    SineCosine result;
+    sincosl(widened, &result.Sine, &result.Cosine);
+    return result;
 }
 
 } // namespace ExtendedArithmetic

@@ -176,8 +176,20 @@ TScaleLayout ComputeScaleLayout(int width, int height) {
     return layout;
 }
 
+namespace {
+
+void AppendCircles(const TScaleLayout& layout, std::vector<TScaleElement>& elements) {
+    elements.push_back(Circle(layout, layout.Radius));
+    elements.push_back(Circle(layout, layout.Radius - 5));
+}
+
+} // namespace
+
 std::vector<TScaleElement> ComputeScaleCircles(const TScaleLayout& layout) {
-    return {Circle(layout, layout.Radius), Circle(layout, layout.Radius - 5)};
+    std::vector<TScaleElement> elements;
+    elements.reserve(2);
+    AppendCircles(layout, elements);
+    return elements;
 }
 
 void ComputeScaleMarkings(const TScaleLayout& layout, const TScaleParameters& parameters,
@@ -194,8 +206,11 @@ void ComputeScaleMarkings(const TScaleLayout& layout, const TScaleParameters& pa
 std::vector<TScaleElement> ComputeScale(int width, int height, const TScaleParameters& parameters,
                                         const TTextMeasure& measure) {
     const TScaleLayout layout = ComputeScaleLayout(width, height);
-    std::vector<TScaleElement> elements = ComputeScaleCircles(layout);
-    elements.reserve(elements.size() + 2 + kTickCount + kTickCount / 10 + 1 + kFanLineCount + 1);
+    // One allocation for the whole list: the rings, the end stops, a label on every tenth tick,
+    // the fan and the caption.
+    std::vector<TScaleElement> elements;
+    elements.reserve(2 + 2 + kTickCount + kTickCount / 10 + 1 + kFanLineCount + 1);
+    AppendCircles(layout, elements);
     ComputeScaleMarkings(layout, parameters, measure, elements);
     return elements;
 }

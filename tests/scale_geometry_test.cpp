@@ -1,11 +1,16 @@
 // The worked examples of the scale, reproduced to the pixel, and the failures in their order.
 
+#include <cfenv>
 #include <climits>
+#include <cmath>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "scale/extended_arithmetic.h"
 #include "scale/scale_geometry.h"
 #include "tests/test_measures.h"
 
@@ -301,6 +306,99 @@ TEST(ScaleGeometry, ZeroAngleStacksEverythingStraightUp) {
     for (const TScaleElement& e : s.Labels) {
         EXPECT_EQ(e.Y1, s.Labels[0].Y1);
         EXPECT_LT(e.Y1, 140 - 80);
+    }
+}
+
+// Every coordinate goes through this truncation: at the ends of its range, at and around halves
+// and whole numbers, in each rounding mode the unit could be left in.
+TEST(ExtendedArithmetic, TruncatesTowardZeroInEveryRoundingMode) {
+    struct Case {
+        long double Value;
+        int Expected;
+    };
+    const Case cases[] = {
+        {0.0L, 0},
+        {-0.0L, 0},
+        {0x1.fffffffffffffffep-1L, 0}, // the largest below 1
+        {-0x1.fffffffffffffffep-1L, 0},
+        {0.5L, 0},
+        {-0.5L, 0},
+        {1.0L, 1},
+        {1.5L, 1},
+        {2.5L, 2},
+        {-1.5L, -1},
+        {-2.5L, -2},
+        {-1.0L, -1},
+        {0x1.0000000000000002p+1L, 2}, // just above 2
+        {1e-4000L, 0},
+        {2147483647.0L, INT_MAX},
+        {2147483647.5L, INT_MAX},
+        {0x1.fffffffffffffffep+30L, INT_MAX}, // the largest below 2^31
+        {-2147483647.5L, -2147483647},
+        {-2147483648.0L, INT_MIN},
+        {-2147483648.5L, INT_MIN},
+        {-0x1.00000001fffffffep+31L, INT_MIN}, // the nearest above -2^31 - 1
+    };
+    for (const int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const Case& c : cases) {
+            EXPECT_EQ(ExtendedArithmetic::TruncToInt(c.Value), c.Expected)
+                << std::hexfloat << c.Value << " in rounding mode " << mode;
+        }
+    }
+    ASSERT_EQ(std::fesetround(FE_TONEAREST), 0);
+    for (const long double outside : {0x1p+31L, -0x1.00000002p+31L, static_cast<long double>(NAN),
+                                      static_cast<long double>(INFINITY)}) {
+        EXPECT_THROW(ExtendedArithmetic::TruncToInt(outside), EInvalidOp);
+    }
+}
+
+// A scale as one comparable text: every element, or the failure's message.
+std::string Outcome(int w, int h, const TScaleParameters& p) {
+    try {
+        std::string out;
+        for (const TScaleElement& e : ComputeScale(w, h, p, SixByThirteen)) {
+            out += std::to_string(e.Kind) + " " + std::to_string(e.X1) + " " +
+                   std::to_string(e.Y1) + " " + std::to_string(e.X2) + " " + std::to_string(e.Y2) +
+                   " " + std::to_string(e.PenWidth) + " " + e.Text + "\n";
+        }
+        return out;
+    } catch (const Exception& e) {
+        return "failed: " + e.Message();
+    }
+}
+
+// The geometry keeps nothing from one scale to the next: each follows from its own entries alone,
+// whatever was computed before it, a failure half-way included.
+TEST(ScaleGeometry, EachScaleFollowsFromItsOwnEntriesAlone) {
+    struct Case {
+        int W, H;
+        TScaleParameters P;
+    };
+    const Case cases[] = {
+        {417, 281, Defaults()},
+        {417, 281, {1, 0, 1, 5e18f, 0, "Hz", false}}, // fails at the eleventh tick
+        {361, 329, NoLimits(Rpm(Defaults()))},
+        {361, 329, Defaults()},
+        {400, 280, {180, 0, 1, 1, 0, "Hz", false}},
+        {400, 280, {0, 12, 22030, 22000, 0, "Hz", true}},
+        {400, 280, {-0.0f, 12, 22030, 22000, 0, "Hz", true}},
+        {417, 281, {280, 22030, 12, 22000, 0, "Hz", true}},
+    };
+    constexpr std::size_t n = std::size(cases);
+    // A thread of its own has nothing kept from before: each case alone.
+    std::vector<std::string> alone(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::thread([&] { alone[k] = Outcome(cases[k].W, cases[k].H, cases[k].P); }).join();
+    }
+    EXPECT_EQ(alone[1], "failed: Invalid floating point operation");
+    // Every case again straight after every other one, on this thread.
+    for (std::size_t a = 0; a < n; ++a) {
+        for (std::size_t b = 0; b < n; ++b) {
+            Outcome(cases[a].W, cases[a].H, cases[a].P);
+            EXPECT_EQ(Outcome(cases[b].W, cases[b].H, cases[b].P), alone[b])
+                << "case " << b << " after case " << a;
+        }
     }
 }
 
