@@ -53,9 +53,26 @@ void AppendLinePixels(int x1, int y1, int x2, int y2, int penWidth, const TRect&
         kFrom = std::max(kFrom, majorStart - hi + 1);
         kTo = std::min(kTo, majorStart - lo + 1);
     }
+    if (kFrom >= kTo) {
+        return;
+    }
+    // The minor offset is floor((2 k delta + n) / 2n): divided once at the first step, then carried
+    // from step to step (the remainder moves by 2 delta, at most one divisor, each step).
+    const std::int64_t divisor = 2 * n;
+    std::int64_t quotient = ScaledRound(kFrom, minorDelta, n);
+    std::int64_t remainder = static_cast<std::int64_t>(2 * static_cast<Wide>(kFrom) * minorDelta +
+                                                       n - static_cast<Wide>(quotient) * divisor);
     for (std::int64_t k = kFrom; k < kTo; ++k) {
         const std::int64_t major = majorStart + k * majorStep;
-        const std::int64_t minor = minorStart + ScaledRound(k, minorDelta, n);
+        const std::int64_t minor = minorStart + quotient;
+        remainder += 2 * minorDelta;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++quotient;
+        } else if (remainder < 0) {
+            remainder += divisor;
+            --quotient;
+        }
         for (int offset = 0; offset < std::max(penWidth, 1) && offset < 2; ++offset) {
             const std::int64_t x = xMajor ? major : minor - offset;
             const std::int64_t y = xMajor ? minor - offset : major;
