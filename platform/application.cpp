@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include <malloc.h>
+
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -7,7 +9,23 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// Every redraw allocates a raster of the window's size and frees it right after; while the frame is
+// dragged that happens for every new size. Left to itself the C library maps each such block fresh
+// from the system and returns it on free, and the first write to each page then costs a fault: the
+// first drag after start-up ran some forty times slower than later ones. Freed blocks up to the
+// size of a full-HD raster and more are kept for the next redraw instead.
+void KeepRasterMemoryForReuse() {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+}
+
+} // namespace
+
+// The memory policy is set before Qt allocates anything.
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication((KeepRasterMemoryForReuse(), argc), argv) {
     Application = this;
     // The last window closing ends the loop: the program has one window.
     setQuitOnLastWindowClosed(true);
