@@ -27,6 +27,9 @@ TRect Intersect(const TRect& r, const TRect& clip) {
             std::min(r.Bottom, clip.Bottom)};
 }
 
+// Below this size Qt's fill of an ellipse can cover pixels of its own outline.
+constexpr std::int64_t kLeastCircleForOutlineOnly = 10;
+
 bool IsEmpty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
 }
@@ -128,6 +131,7 @@ void TPainterCanvas::FillRect(const TRect& rect) {
         return; // the largest cost of a redraw on a big raster, for no change at all
     }
     blank_ = false;
+    whiteCircle_ = false;
     const TRect r = Intersect(rect, deviceRect_);
     if (IsEmpty(r)) {
         return;
@@ -140,7 +144,10 @@ void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (!painter_) {
         return;
     }
+    const bool wasBlank = blank_;
+    const bool hadWhiteCircle = whiteCircle_;
     blank_ = false;
+    whiteCircle_ = false;
     const std::int64_t left = std::min(x1, x2);
     const std::int64_t top = std::min(y1, y2);
     const std::int64_t width = std::int64_t{std::max(x1, x2)} - left;
@@ -153,9 +160,31 @@ void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         return; // wholly off the device
     }
     if (mode_ == TMode::Raster) {
+        // Filling a circle in the colour that is already all around and inside it changes no
+        // pixel: on a new raster, and inside a circle drawn there with nothing else since (the
+        // inner ring inside the outer). It is most of a redraw's cost on a large raster, so the
+        // outline alone is drawn then. Qt's fill of a circle this size never touches its outline.
+        const bool whiteFill = brushStyle_ == bsSolid && brushColor_ == blankColor_;
+        const bool circle =
+            width == height && width >= kLeastCircleForOutlineOnly && penWidth_ == 1;
+        const bool insideWhiteCircle =
+            hadWhiteCircle && 2 * left + width == 2 * whiteLeft_ + whiteSize_ &&
+            2 * top + height == 2 * whiteTop_ + whiteSize_ && left >= whiteLeft_ + 3 &&
+            left + width <= whiteLeft_ + whiteSize_ - 3;
+        const bool outlineOnly = whiteFill && circle && (wasBlank || insideWhiteCircle);
+        if (outlineOnly) {
+            painter_->setBrush(Qt::NoBrush);
+        }
         // An aliased QRect ellipse covers one pixel more than its width and height.
         painter_->drawEllipse(QRect(static_cast<int>(left), static_cast<int>(top),
                                     static_cast<int>(width - 1), static_cast<int>(height - 1)));
+        if (outlineOnly) {
+            ApplyBrush();
+            whiteCircle_ = true;
+            whiteLeft_ = left;
+            whiteTop_ = top;
+            whiteSize_ = width;
+        }
     } else {
         painter_->drawEllipse(QRectF(left, top, width, height));
     }
@@ -168,6 +197,7 @@ void TPainterCanvas::MoveTo(int x, int y) {
 
 void TPainterCanvas::LineTo(int x, int y) {
     blank_ = false;
+    whiteCircle_ = false;
     if (painter_) {
         if (mode_ == TMode::Raster) {
             pixels_.clear();
@@ -214,6 +244,7 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
         return; // wholly off the device
     }
     blank_ = false;
+    whiteCircle_ = false;
     if (brushStyle_ == bsSolid) {
         FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
                   static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});

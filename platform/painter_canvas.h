@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,4 +64,7 @@ private:
     std::vector<QPoint> points_;
     bool blank_ = false;
     TColor blankColor_ = clWhite;
+    // A circle drawn on the blank device, whose inside is still all in the blank colour.
+    bool whiteCircle_ = false;
+    std::int64_t whiteLeft_ = 0, whiteTop_ = 0, whiteSize_ = 0;
 };

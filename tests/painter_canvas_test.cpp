@@ -15,6 +15,7 @@
 #include "platform/line_pixels.h"
 #include "platform/painter_canvas.h"
 #include "platform/scale_font.h"
+#include "scale/scale_geometry.h"
 
 namespace {
 
@@ -185,6 +186,35 @@ TEST(RasterCanvas, WhiteFillCoversWhateverWasDrawnBeforeIt) {
     again.SetBrushColor(clWhite);
     again.FillRect({0, 0, 40, 40});
     EXPECT_TRUE(BlackPixels(bitmap.Image()).empty());
+}
+
+// On a new raster the rings are drawn as outlines only, their white fill being there already. The
+// pixels must be those of rings filled over a raster painted white beforehand, at every size.
+TEST(RasterCanvas, RingsOnANewRasterMatchRingsFilledOverWhite) {
+    for (int radius = -3; radius < 196; ++radius) {
+        const TScaleLayout layout{200, 200, 0, 0, radius};
+        const std::vector<TScaleElement> rings = ComputeScaleCircles(layout);
+        auto paint = [&](TCanvas& canvas) {
+            canvas.SetBrushColor(clWhite);
+            canvas.SetBrushStyle(bsSolid);
+            canvas.FillRect({0, 0, 400, 400});
+            for (const TScaleElement& ring : rings) {
+                canvas.Ellipse(ring.X1, ring.Y1, ring.X2, ring.Y2);
+            }
+        };
+        TBitmap fresh;
+        fresh.SetHeight(400);
+        fresh.SetWidth(400);
+        paint(fresh.Canvas());
+
+        QImage reference(400, 400, QImage::Format_RGB32);
+        reference.fill(Qt::gray); // not white: the reference fills really have to happen
+        {
+            TPainterCanvas canvas(&reference, TPainterCanvas::TMode::Raster, {0, 0, 400, 400});
+            paint(canvas);
+        }
+        ASSERT_EQ(fresh.Image(), reference) << "radius " << radius;
+    }
 }
 
 TEST(RasterCanvas, TextStandsOnAnOpaqueBoxOfItsMeasuredSize) {
