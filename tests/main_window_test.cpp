@@ -18,35 +18,14 @@
 #include "main_window/Unit1.h"
 #include "platform/application.h"
 #include "scale/redraw_listener.h"
+#include "tests/headless_main_form.h"
 
 namespace {
 
 using Size = std::pair<int, int>;
 
-class MainWindow : public testing::Test {
+class MainWindow : public THeadlessMainFormTest {
 protected:
-    std::vector<Size> Redraws;
-    std::vector<std::pair<QString, QString>> Errors;
-
-    void SetUp() override {
-        SetRedrawListener([this](int w, int h) { Redraws.emplace_back(w, h); });
-        Application->SetErrorPresenter([this](const QString& title, const QString& text) {
-            Errors.emplace_back(title, text);
-        });
-        MainForm = new TMainForm(nullptr);
-        MainForm->DoCreate();
-        MainForm->show();
-        QApplication::setActiveWindow(MainForm);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
-    }
-
-    void TearDown() override {
-        SetRedrawListener(nullptr);
-        Application->SetErrorPresenter(nullptr);
-        delete MainForm;
-        MainForm = nullptr;
-    }
-
     // Redraws since the last call.
     std::vector<Size> TakeRedraws() { return std::exchange(Redraws, {}); }
     std::vector<QString> TakeErrors() {

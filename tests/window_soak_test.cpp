@@ -15,6 +15,7 @@
 #include "main_window/Unit1.h"
 #include "platform/application.h"
 #include "scale/redraw_listener.h"
+#include "tests/headless_main_form.h"
 
 namespace {
 
@@ -30,28 +31,10 @@ long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-class WindowSoak : public testing::Test {
+class WindowSoak : public THeadlessMainFormTest {
 protected:
-    int Redraws = 0;
-    std::vector<QString> Errors;
-
-    void SetUp() override {
-        SetRedrawListener([this](int, int) { ++Redraws; });
-        Application->SetErrorPresenter(
-            [this](const QString&, const QString& text) { Errors.push_back(text); });
-        MainForm = new TMainForm(nullptr);
-        MainForm->DoCreate();
-        MainForm->show();
-        QApplication::setActiveWindow(MainForm);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
-    }
-
-    void TearDown() override {
-        SetRedrawListener(nullptr);
-        Application->SetErrorPresenter(nullptr);
-        delete MainForm;
-        MainForm = nullptr;
-    }
+    int RedrawCount() const { return static_cast<int>(Redraws.size()); }
+    QString ErrorText(std::size_t k) const { return Errors[k].second; }
 
     static void ResizeOuter(int width, int height) {
         const QSize frame = MainForm->frameGeometry().size() - MainForm->size();
@@ -65,11 +48,11 @@ TEST_F(WindowSoak, TenThousandRedrawsWithRandomEntriesAndSizes) {
     auto pick = [&](const auto& options) {
         return options[std::uniform_int_distribution<std::size_t>(0, options.size() - 1)(random)];
     };
-    const std::vector<const char*> valid{"280", "12",  "22030", "22000", "0",  "-5",  "1e30",
-                                         "0.5", ".",   "7e-3",  "360",   "1",  " 9 ", "100"};
+    const std::vector<const char*> valid{"280", "12", "22030", "22000", "0", "-5",  "1e30",
+                                         "0.5", ".",  "7e-3",  "360",   "1", " 9 ", "100"};
     const std::vector<const char*> invalid{"", "abc", "12,5", "1e39", "1e5000", "1 2"};
     // Mostly everyday sizes, with the degenerate ones and a full-HD window among them.
-    const std::vector<QSize> sizes{{527, 403}, {160, 70},  {100, 50},  {166, 74}, {300, 200},
+    const std::vector<QSize> sizes{{527, 403}, {160, 70},  {100, 50},  {166, 74},  {300, 200},
                                    {640, 480}, {800, 600}, {527, 403}, {700, 500}, {1920, 1080}};
     TEdit* entries[] = {MainForm->PotAngleEdit, MainForm->PotMinResEdit, MainForm->PotMaxResEdit,
                         MainForm->PotNomResEdit};
@@ -78,13 +61,13 @@ TEST_F(WindowSoak, TenThousandRedrawsWithRandomEntriesAndSizes) {
     const auto start = std::chrono::steady_clock::now();
     auto slowest = std::chrono::steady_clock::duration::zero();
     int failures = 0;
-    for (int i = 0; Redraws < 10000; ++i) {
+    for (int i = 0; RedrawCount() < 10000; ++i) {
         const bool bad = std::uniform_int_distribution<int>(0, 9)(random) == 0;
         pick(std::vector<TEdit*>(std::begin(entries), std::end(entries)))
             ->setText(QString::fromUtf8(bad ? pick(invalid) : pick(valid)));
         const QImage before = MainForm->Image->Picture();
         const std::size_t errorsBefore = Errors.size();
-        const int redrawsBefore = Redraws;
+        const int redrawsBefore = RedrawCount();
         const auto stepStart = std::chrono::steady_clock::now();
         switch (i % 4) {
         case 0: {
@@ -105,18 +88,19 @@ TEST_F(WindowSoak, TenThousandRedrawsWithRandomEntriesAndSizes) {
         }
         slowest = std::max(slowest, std::chrono::steady_clock::now() - stepStart);
         // Every redraw that failed said so once, and left the picture as it was.
-        const int made = Redraws - redrawsBefore;
+        const int made = RedrawCount() - redrawsBefore;
         const int failed = static_cast<int>(Errors.size() - errorsBefore);
         ASSERT_LE(failed, made);
         if (made == 1 && failed == 1) {
             ASSERT_EQ(MainForm->Image->Picture(), before) << "step " << i;
             ++failures;
         }
-        if (residentAfterWarmUp == 0 && Redraws >= 1000) {
+        if (residentAfterWarmUp == 0 && RedrawCount() >= 1000) {
             residentAfterWarmUp = ResidentKilobytes();
         }
     }
-    for (const QString& text : Errors) {
+    for (const auto& [title, text] : Errors) {
+        ASSERT_EQ(title, Application->Title());
         ASSERT_TRUE(text.endsWith("is not a valid floating point value.") ||
                     text == "Floating point overflow." ||
                     text == "Floating point division by zero." ||
@@ -124,10 +108,11 @@ TEST_F(WindowSoak, TenThousandRedrawsWithRandomEntriesAndSizes) {
             << text.toStdString();
     }
     const long growth = ResidentKilobytes() - residentAfterWarmUp;
-    std::printf("soak: %d redraws, %d failed, %.1f s, slowest step %.1f ms, memory growth %ld KiB\n",
-                Redraws, failures,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                std::chrono::duration<double, std::milli>(slowest).count(), growth);
+    std::printf(
+        "soak: %d redraws, %d failed, %.1f s, slowest step %.1f ms, memory growth %ld KiB\n",
+        RedrawCount(), failures,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+        std::chrono::duration<double, std::milli>(slowest).count(), growth);
     EXPECT_GT(failures, 100);
     EXPECT_LT(growth, 64 * 1024) << "memory grows with the number of redraws";
     // Responsive: no single event took anywhere near a second, even under the sanitizers.
@@ -139,7 +124,7 @@ TEST_F(WindowSoak, ARasterBeyondMemoryFailsThatRedrawAndKeepsThePicture) {
     Errors.clear();
     ResizeOuter(40000, 120);
     ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0], "Not enough memory for a picture of 40000 x 120 pixels.");
+    EXPECT_EQ(ErrorText(0), "Not enough memory for a picture of 40000 x 120 pixels.");
     EXPECT_EQ(MainForm->Image->Picture(), before);
     ResizeOuter(600, 400);
     EXPECT_EQ(Errors.size(), 1u);
@@ -154,8 +139,8 @@ TEST_F(WindowSoak, AMegabyteEntryIsRejectedWithinASecond) {
     MainForm->Button2->click();
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0].size(), huge.size() + 39);
-    EXPECT_TRUE(Errors[0].endsWith("7x' is not a valid floating point value."));
+    EXPECT_EQ(ErrorText(0).size(), huge.size() + 39);
+    EXPECT_TRUE(ErrorText(0).endsWith("7x' is not a valid floating point value."));
     EXPECT_LT(took, std::chrono::seconds(1));
 }
 
