@@ -24,8 +24,8 @@ test: deps
 	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKNOBSCALE_SANITIZE=ON \
 	    >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
-	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 	@./scripts/run-fuzz short $(BUILD_DIR)/fuzz
+	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: release
 	@./scripts/run-benchmarks $(RELEASE_DIR)
