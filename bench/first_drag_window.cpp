@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include <QIcon>
-
 #include "bench/first_paint.h"
 #include "bench/resize_drag.h"
 #include "main_window/Unit1.h"
@@ -19,23 +17,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     TApplication application(argc, argv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
-    // Headless, an error box would wait for a click that never comes.
     bool failed = false;
-    Application->SetErrorPresenter([&failed](const QString& title, const QString& text) {
-        failed = true;
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    });
-    try {
-        Application->Initialize();
-        Application->CreateForm(MainForm);
-        const TStopAtFirstPaint stop(MainForm);
-        Application->Run();
-        if (!stop.Painted() || failed) {
-            return 3;
-        }
-    } catch (const Exception& failure) {
-        Application->ShowException(failure);
+    if (!StartWindowProgramUntilFirstPaint(application, failed)) {
         return 3;
     }
 

@@ -39,3 +39,33 @@ protected:
 private:
     bool painted_ = false;
 };
+
+#include <cstdio>
+
+#include <QIcon>
+#include <QString>
+
+#include "main_window/Unit1.h"
+#include "platform/application.h"
+
+// The window program's start-up as app/main.cpp runs it, up to the window's first paint instead of
+// its closing. A failure is written on standard error, where a modal box would wait for a click
+// that never comes, and sets `failed`, which must outlive the application. Returns whether the
+// window was painted with nothing failed.
+inline bool StartWindowProgramUntilFirstPaint(TApplication& application, bool& failed) {
+    application.setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    Application->SetErrorPresenter([&failed](const QString& title, const QString& text) {
+        failed = true;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    });
+    try {
+        Application->Initialize();
+        Application->CreateForm(MainForm);
+        const TStopAtFirstPaint stop(MainForm);
+        Application->Run();
+        return stop.Painted() && !failed;
+    } catch (const Exception& failure) {
+        Application->ShowException(failure);
+        return false;
+    }
+}
