@@ -17,9 +17,9 @@
 #include "bench/runtime_dir.h"
 #include "bench/summary_reporter.h"
 #include "main_window/Unit1.h"
-#include "platform/application.h"
-#include "platform/bitmap.h"
-#include "scale/redraw_listener.h"
+#include "platform/widgets/application.h"
+#include "platform/paint/bitmap.h"
+#include "scale/rendering/redraw_listener.h"
 
 namespace {
 

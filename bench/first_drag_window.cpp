@@ -8,12 +8,12 @@
 #include "bench/first_paint.h"
 #include "bench/resize_drag.h"
 #include "main_window/Unit1.h"
-#include "platform/application.h"
-#include "platform/display_check.h"
-#include "scale/redraw_listener.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/display_check.h"
+#include "scale/rendering/redraw_listener.h"
 
 int main(int argc, char** argv) {
-    if (!CheckDisplayOrExplain("knobscale")) {
+    if (!CheckDisplayOrExplain(kWindowProgramName)) {
         return 1;
     }
     TApplication application(argc, argv);

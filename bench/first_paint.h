@@ -42,25 +42,24 @@ private:
 
 #include <cstdio>
 
-#include <QIcon>
 #include <QString>
 
+#include "errors/exceptions.h"
 #include "main_window/Unit1.h"
-#include "platform/application.h"
+#include "main_window/window_program.h"
+#include "platform/widgets/application.h"
 
-// The window program's start-up as app/main.cpp runs it, up to the window's first paint instead of
-// its closing. A failure is written on standard error, where a modal box would wait for a click
+// The window program's start-up as its entry point runs it, up to the window's first paint instead
+// of its closing. A failure is written on standard error, where a modal box would wait for a click
 // that never comes, and sets `failed`, which must outlive the application. Returns whether the
 // window was painted with nothing failed.
 inline bool StartWindowProgramUntilFirstPaint(TApplication& application, bool& failed) {
-    application.setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
-    Application->SetErrorPresenter([&failed](const QString& title, const QString& text) {
+    application.SetErrorPresenter([&failed](const QString& title, const QString& text) {
         failed = true;
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     });
     try {
-        Application->Initialize();
-        Application->CreateForm(MainForm);
+        StartMainWindow(application);
         const TStopAtFirstPaint stop(MainForm);
         Application->Run();
         return stop.Painted() && !failed;

@@ -4,10 +4,10 @@
 // failure is written on standard error, where a modal box would wait for a click that never comes.
 
 #include "bench/first_paint.h"
-#include "platform/display_check.h"
+#include "platform/widgets/display_check.h"
 
 int main(int argc, char** argv) {
-    if (!CheckDisplayOrExplain("knobscale")) {
+    if (!CheckDisplayOrExplain(kWindowProgramName)) {
         return 1;
     }
     TApplication application(argc, argv);

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "ui_TMAINFORM.h"
-#include "platform/clipboard.h"
-#include "scale/picture_area.h"
-#include "scale/scale_redraw.h"
+#include "platform/widgets/clipboard.h"
+#include "scale/rendering/picture_area.h"
+#include "scale/rendering/scale_redraw.h"
 
 TMainForm* MainForm = nullptr;
 

@@ -5,13 +5,13 @@
 
 #include <QObject>
 
-#include "platform/button.h"
-#include "platform/check_box.h"
-#include "platform/edit.h"
-#include "platform/form.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/radio_group.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/check_box.h"
+#include "platform/widgets/edit.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/radio_group.h"
 
 class TMainForm : public TForm {
     Q_OBJECT

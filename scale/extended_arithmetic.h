@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/error_messages.h"
-#include "platform/exceptions.h"
+#include "errors/error_messages.h"
+#include "errors/exceptions.h"
 
 namespace ExtendedArithmetic {
 

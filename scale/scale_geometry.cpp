@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scale/extended_arithmetic.h"
+#include "extended_arithmetic.h"
 
 using namespace ExtendedArithmetic;
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
+#include "errors/exceptions.h"
+#include "scale/scale_number.h"
 
 // Every coordinate rests on the x87 80-bit extended format. Refuse to build a scale on a platform
 // whose long double is something else rather than draw a different one.
@@ -42,15 +43,6 @@ struct TTextExtent {
 };
 
 using TTextMeasure = std::function<TTextExtent(const std::string& text)>;
-
-// Text to single precision by the entry grammar. Fails with EConvertError (not a number, or beyond
-// the extended range) or EOverflow (too large for a single).
-float ConvertScaleNumber(const std::string& text, const std::string& decimalSeparator);
-// The same with the decimal separator of the user's locale, read again on every call.
-float ConvertScaleNumber(const std::string& text);
-
-// The decimal separator of the user's locale as it stands now; "." where the locale gives none.
-std::string LocaleDecimalSeparator();
 
 TScaleLayout ComputeScaleLayout(int width, int height);
 

@@ -1,13 +1,14 @@
-#include <cerrno>
+#include "scale/scale_number.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 #include <string_view>
 
-#include "scale/extended_arithmetic.h"
-#include "scale/scale_geometry.h"
+#include "errors/error_messages.h"
+#include "errors/exceptions.h"
+#include "extended_arithmetic.h"
 
 namespace {
 
@@ -93,7 +94,6 @@ bool DecimalValue(const DecimalText& d, long double& value) {
     canonical += std::to_string(d.Exponent);
 
     char* end = nullptr;
-    errno = 0;
     value = strtold_l(canonical.c_str(), &end, CLocale());
     return !std::isinf(value);
 }

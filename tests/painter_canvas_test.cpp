@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/bitmap.h"
-#include "platform/exceptions.h"
-#include "platform/line_pixels.h"
-#include "platform/painter_canvas.h"
-#include "platform/scale_font.h"
+#include "platform/paint/bitmap.h"
+#include "errors/exceptions.h"
+#include "platform/paint/line_pixels.h"
+#include "platform/paint/painter_canvas.h"
+#include "platform/paint/scale_font.h"
 #include "scale/scale_geometry.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/painter_canvas.h"
+#include "platform/paint/painter_canvas.h"
 
 class TRecordingCanvas : public TCanvas {
 public:

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "platform/line_pixels.h"
-#include "scale/scale_redraw.h"
+#include "platform/paint/line_pixels.h"
+#include "scale/rendering/scale_redraw.h"
 #include "tests/recording_canvas.h"
 
 namespace {

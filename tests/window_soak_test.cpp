@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "main_window/Unit1.h"
-#include "platform/application.h"
-#include "scale/redraw_listener.h"
+#include "platform/widgets/application.h"
+#include "scale/rendering/redraw_listener.h"
 #include "tests/headless_main_form.h"
 
 namespace {

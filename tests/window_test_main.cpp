@@ -5,7 +5,7 @@
 
 #include "tests/private_runtime_dir.h"
 
-#include "platform/application.h"
+#include "platform/widgets/application.h"
 
 int main(int argc, char** argv) {
     PrepareHeadlessQtEnvironment();

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/error_text.h"
-#include "platform/exceptions.h"
+#include "errors/error_text.h"
+#include "errors/exceptions.h"
 
 namespace {
 

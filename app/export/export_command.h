@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scale/scale_export.h"
+#include "app/export/scale_export.h"
 
 inline constexpr int kExitWritten = 0;
 inline constexpr int kExitFailed = 1; // the scale or the file failed

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/export/export_command.h"
-#include "platform/headless_application.h"
+#include "app/export/headless_application.h"
 
 int main(int argc, char** argv) {
     const TExportCommand command =

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/atomic_file.h"
+#include "app/export/atomic_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/error_text.h"
+#include "errors/error_text.h"
 
 namespace {
 

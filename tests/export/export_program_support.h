@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "scale/scale_redraw.h"
+#include "scale/rendering/scale_redraw.h"
 
 namespace export_test {
 

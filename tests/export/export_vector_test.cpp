@@ -16,8 +16,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include "platform/painter_canvas.h"
-#include "platform/scale_font.h"
+#include "platform/paint/painter_canvas.h"
+#include "platform/paint/scale_font.h"
 #include "tests/export/export_program_support.h"
 
 namespace export_test {

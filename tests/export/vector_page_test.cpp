@@ -6,7 +6,7 @@
 #include <QList>
 #include <gtest/gtest.h>
 
-#include "platform/vector_page.h"
+#include "app/export/vector_page.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/error_messages.h"
+#include "errors/error_messages.h"
 #include "scale/scale_geometry.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_input.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error_messages.h"
+#include "errors/error_messages.h"
 #include "scale/scale_geometry.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_input.h"

@@ -1,0 +1,30 @@
+#include "app/export/headless_application.h"
+
+#include <cstdlib>
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+namespace {
+
+QtMessageHandler severeMessageHandler = nullptr;
+
+// Passes on only what stops the program; everything milder is start-up chatter.
+void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && severeMessageHandler != nullptr) {
+        severeMessageHandler(type, context, text);
+    }
+}
+
+} // namespace
+
+THeadlessApplication::THeadlessApplication(const char* programName) : programName_(programName) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Only the program name reaches Qt, so no argument of ours is read as one of Qt's options.
+    argv_[0] = programName_.data();
+    severeMessageHandler = qInstallMessageHandler(KeepSevereMessages);
+    application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    qInstallMessageHandler(severeMessageHandler);
+}
+
+THeadlessApplication::~THeadlessApplication() = default;

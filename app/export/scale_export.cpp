@@ -1,0 +1,72 @@
+#include "app/export/scale_export.h"
+
+#include <cmath>
+#include <memory>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include "app/export/atomic_file.h"
+#include "errors/exceptions.h"
+#include "app/export/vector_page.h"
+#include "scale/rendering/picture_area.h"
+#include "scale/rendering/scale_redraw.h"
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+const char* const kDocumentTitle = "Knob scale";
+const char* const kCreator = "knobscale-export";
+
+std::string EncodePng(const QImage& picture, int dpi) {
+    QImage stamped = picture;
+    const int dotsPerMetre = static_cast<int>(std::lround(dpi / kMetresPerInch));
+    stamped.setDotsPerMeterX(dotsPerMetre);
+    stamped.setDotsPerMeterY(dotsPerMetre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!stamped.save(&buffer, "PNG")) {
+        throw Exception("Cannot encode the picture as PNG");
+    }
+    buffer.close();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string RenderPng(const TScaleExport& picture) {
+    const TRect area{0, 0, picture.Width, picture.Height};
+    std::unique_ptr<TBitmap> raster =
+        RedrawScale(picture.Width, picture.Height, picture.Entries,
+                    {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
+    // What the window's picture area shows: the raster's top-left width x height.
+    return EncodePng(raster->Image().copy(0, 0, picture.Width, picture.Height), picture.Dpi);
+}
+
+std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
+    // The redraw's order: layout and angle before any device exists, then DrawScale.
+    const TScaleLayout layout = ComputeScaleLayout(picture.Width, picture.Height);
+    const float potAngle = ConvertScaleNumber(picture.Entries.PotAngle);
+    const TRect area{0, 0, picture.Width, picture.Height};
+    return PaintVectorPage(
+        format, {picture.Width, picture.Height, picture.Dpi, kDocumentTitle, kCreator},
+        [&](TCanvas& canvas) { DrawScale(canvas, layout, potAngle, picture.Entries, area); });
+}
+
+} // namespace
+
+std::string RenderScaleExport(const TScaleExport& picture) {
+    switch (picture.Format) {
+    case TExportFormat::Png:
+        return RenderPng(picture);
+    case TExportFormat::Svg:
+        return RenderVector(picture, TVectorFormat::Svg);
+    case TExportFormat::Pdf:
+        return RenderVector(picture, TVectorFormat::Pdf);
+    }
+    throw Exception("Unknown export format");
+}
+
+void ExportScale(const TScaleExport& picture, const std::string& path) {
+    WriteFileAtomically(path, RenderScaleExport(picture));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The scale written to a file: a PNG with the very pixels the window shows, or an SVG or PDF page
+// painted from the same element list through the same canvas calls.
+
+#include <string>
+
+#include "scale/rendering/scale_painter.h"
+
+enum class TExportFormat { Png, Svg, Pdf };
+
+// The markings choices as the window offers them.
+inline constexpr int kMarkingsHz = 0;
+inline constexpr int kMarkingsRpm = 1;
+inline constexpr const char* kCaptionHz = "Hz";
+inline constexpr const char* kCaptionRpm = "RPM";
+
+// One picture to export. The defaults are the window's when it opens: its entries, and the drawing
+// area of its first picture.
+struct TScaleExport {
+    TScaleEntries Entries{"280", "12", "22030", "22000", kMarkingsHz, kCaptionHz, true};
+    int Width = 417; // drawing area, pixels
+    int Height = 281;
+    int Dpi = 96; // picture pixels per inch on a page, and the density a PNG states
+    TExportFormat Format = TExportFormat::Png;
+};
+
+// The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum
+// and nominal) with the locale's decimal separator, so the same texts fail with the same
+// exception and message as in the window. A PNG is the window's raster cut to the drawing area.
+std::string RenderScaleExport(const TScaleExport& picture);
+
+// Renders the picture, then writes it to `path` by WriteFileAtomically. On any failure the
+// exception passes on and `path` is left as it was.
+void ExportScale(const TScaleExport& picture, const std::string& path);

@@ -1,0 +1,17 @@
+#pragma once
+
+// The window program from start to end, in one place for its entry point and for the programs
+// that time its start-up.
+
+class TApplication;
+
+// The program's name: the caption of its error box and the prefix of what it prints.
+inline constexpr const char* kWindowProgramName = "knobscale";
+
+// The start-up up to the message loop: the window icon, the application initialised, the main
+// window created (its first picture drawn). A failure passes on to the caller.
+void StartMainWindow(TApplication& application);
+
+// The whole program: a display checked for, start-up, the message loop until the window is
+// closed. Returns the exit status.
+int RunWindowProgram(int argc, char** argv);

@@ -1,0 +1,71 @@
+#include "platform/paint/bitmap.h"
+
+#include <cstdint>
+#include <string>
+
+#include "errors/exceptions.h"
+#include "platform/paint/painter_canvas.h"
+
+namespace {
+
+// QPainter cannot paint beyond this many pixels in either direction, and a raster larger than
+// this many bytes would starve the machine before it was ever shown.
+constexpr int kMaxSide = 32767;
+constexpr std::int64_t kMaxBytes = std::int64_t{1} << 30;
+
+[[noreturn]] void ThrowNoMemoryFor(int width, int height) {
+    throw EOutOfResources("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels");
+}
+
+} // namespace
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetWidth(int width) {
+    Resize(width, height_);
+}
+
+void TBitmap::SetHeight(int height) {
+    Resize(width_, height);
+}
+
+void TBitmap::Resize(int width, int height) {
+    const int w = width > 0 ? width : 0;
+    const int h = height > 0 ? height : 0;
+    canvas_.reset();
+    QImage image;
+    if (w > 0 && h > 0) {
+        if (w > kMaxSide || h > kMaxSide || std::int64_t{w} * h * 4 > kMaxBytes) {
+            ThrowNoMemoryFor(w, h);
+        }
+        image = QImage(w, h, QImage::Format_RGB32);
+        if (image.isNull()) {
+            ThrowNoMemoryFor(w, h);
+        }
+        image.fill(Qt::white);
+    }
+    image_ = std::move(image);
+    fresh_ = true;
+    width_ = width;
+    height_ = height;
+}
+
+TCanvas& TBitmap::Canvas() {
+    if (!canvas_) {
+        canvas_ = std::make_unique<TPainterCanvas>(image_.isNull() ? nullptr : &image_,
+                                                   TPainterCanvas::TMode::Raster,
+                                                   TRect{0, 0, image_.width(), image_.height()});
+        if (fresh_) {
+            canvas_->AssumeBlank(clWhite);
+            fresh_ = false;
+        }
+    }
+    return *canvas_;
+}
+
+const QImage& TBitmap::Image() {
+    canvas_.reset();
+    return image_;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+
+#include "platform/paint/canvas.h"
+
+class TPainterCanvas;
+
+// An off-screen raster, white when new, in the screen's colour format. Its size is set height
+// first, then width; every size change gives a new white raster. A size whose pixels cannot be
+// had raises EOutOfResources and leaves the raster as it was.
+class TBitmap {
+public:
+    TBitmap();
+    ~TBitmap();
+
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetWidth(int width);
+    void SetHeight(int height);
+
+    // The raster's drawing surface; the same canvas until the size changes or the image is taken.
+    TCanvas& Canvas();
+
+    // The finished picture: painting is completed first.
+    const QImage& Image();
+
+private:
+    void Resize(int width, int height);
+
+    int width_ = 0;
+    int height_ = 0;
+    QImage image_;
+    bool fresh_ = true; // white as created, no canvas handed out since
+    std::unique_ptr<TPainterCanvas> canvas_;
+};

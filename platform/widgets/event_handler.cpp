@@ -1,0 +1,26 @@
+#include "platform/widgets/event_handler.h"
+
+#include <cstdio>
+
+#include "errors/error_text.h"
+
+namespace {
+
+THandlerFailureReporter& Reporter() {
+    static THandlerFailureReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+void SetHandlerFailureReporter(THandlerFailureReporter reporter) {
+    Reporter() = std::move(reporter);
+}
+
+void ReportHandlerFailure(const std::exception& failure) {
+    if (Reporter()) {
+        Reporter()(failure);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", MessageWithFullStop(failure.what()).c_str());
+}

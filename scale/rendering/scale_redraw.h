@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/paint/bitmap.h"
+#include "scale/rendering/scale_painter.h"
+
+// The outer size of the window the picture is made for: the raster takes this size, not the
+// drawing area's, so the picture is normally larger than what the picture area shows.
+struct TRasterSize {
+    int Width, Height;
+};
+
+// One complete redraw for a drawing area of width x height: the angle converted before any raster
+// exists, a new white raster of the window's outer size (height set first), then DrawScale.
+// Returns the finished raster for the caller to hand over; on any failure the raster is released
+// and the error propagates, so the caller's picture stays as it was.
+std::unique_ptr<TBitmap> RedrawScale(int width, int height, const TScaleEntries& entries,
+                                     TRasterSize raster, const TRect& pictureArea);
