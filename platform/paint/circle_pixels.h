@@ -8,11 +8,7 @@
 #include <vector>
 
 #include "platform/paint/canvas.h"
-
-// `Length` pixels from (X, Y) rightwards.
-struct TPixelRun {
-    int X, Y, Length;
-};
+#include "platform/paint/pixel_run.h"
 
 // Appends the runs of the outline of the circle in the box [left, left + size) x [top, top + size),
 // each clipped to `clip`; runs may overlap. The box must lie within the range of 16-bit

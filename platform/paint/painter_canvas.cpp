@@ -11,12 +11,23 @@
 #include <QRect>
 #include <QString>
 
+#include "platform/paint/circle_pixels.h"
 #include "platform/paint/scale_font.h"
 
 namespace {
 
 QColor ToQColor(TColor color) {
     return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+}
+
+// A colour as the painter stores it, opaque, in each of the formats whose pixels we store.
+std::uint32_t StoredPixel(TColor color) {
+    return 0xFF000000u | color;
+}
+
+bool StoredAsThePainterStoresThem(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
 }
 
 // The part of [a, b) x [c, d) that lies on the device, or an empty rect.
@@ -32,29 +43,25 @@ bool IsEmpty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
 }
 
-// Opaque black as the painter stores it in each of the formats whose pixels we store ourselves.
-constexpr std::uint32_t kStoredBlack = 0xFF000000u | clBlack;
-
-bool StoresPixelsAsThey(QImage::Format format) {
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-           format == QImage::Format_ARGB32_Premultiplied;
-}
-
 } // namespace
 
 TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
                                TContent content)
-    : mode_(mode), deviceRect_(deviceRect), font_(ScaleFont()) {
+    : mode_(mode), deviceRect_(deviceRect), shapes_(TextShapesOf(ScaleFont())) {
     if (device == nullptr || IsEmpty(deviceRect)) {
         return;
     }
+    device_ = device;
     if (mode_ == TMode::Raster && device->devType() == QInternal::Image) {
-        // Taken before the painter starts: bits() gives the image its own pixels if it shared them,
-        // and the painter then paints on these same pixels, so ours and its follow each other in
-        // the order they are asked for (it stores every pixel it paints at once).
+        // Taken before any painter starts: bits() gives the image its own pixels if it shared
+        // them, and a painter started later paints on these same pixels, so ours and its follow
+        // each other in the order they are asked for (it stores every pixel it paints at once).
+        // This canvas sets no clip, transform, opacity or composition on its painter, so it stores
+        // what we store. A raster of another pixel ratio is painted at a scale: not ours.
         QImage& image = *static_cast<QImage*>(device);
-        if (StoresPixelsAsThey(image.format()) && deviceRect.Left >= 0 && deviceRect.Top >= 0 &&
-            deviceRect.Right <= image.width() && deviceRect.Bottom <= image.height()) {
+        if (StoredAsThePainterStoresThem(image.format()) && image.devicePixelRatio() == 1.0 &&
+            deviceRect.Left >= 0 && deviceRect.Top >= 0 && deviceRect.Right <= image.width() &&
+            deviceRect.Bottom <= image.height()) {
             rasterPixels_.Bits = reinterpret_cast<std::uint32_t*>(image.bits());
             rasterPixels_.PixelsPerLine = image.bytesPerLine() / 4;
             rasterPixels_.Device = {0, 0, image.width(), image.height()};
@@ -63,19 +70,9 @@ TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& de
             white_.Where = TKnownWhite::Everywhere;
         }
     }
-    painter_ = std::make_unique<QPainter>(device);
-    if (!painter_->deviceTransform().isIdentity()) {
-        // A raster of another pixel ratio: the painter scales every coordinate, our stores do not.
-        // This canvas sets no clip, opacity or composition, so nothing else changes what it stores.
-        rasterPixels_ = {};
+    if (rasterPixels_.Bits == nullptr) {
+        Painter();
     }
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setRenderHint(QPainter::TextAntialiasing, false);
-    if (mode_ == TMode::Vector) {
-        painter_->setFont(font_); // a raster draws shaped glyphs, which carry their font
-    }
-    ApplyPen();
-    ApplyBrush();
 }
 
 TPainterCanvas::~TPainterCanvas() {
@@ -87,7 +84,22 @@ void TPainterCanvas::End() {
         painter_->end();
         painter_.reset();
     }
+    device_ = nullptr;
     rasterPixels_ = {};
+}
+
+QPainter& TPainterCanvas::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(device_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        if (mode_ == TMode::Vector) {
+            painter_->setFont(shapes_.Font()); // a raster draws shaped glyphs, which carry it
+        }
+        ApplyPen();
+        ApplyBrush();
+    }
+    return *painter_;
 }
 
 void TPainterCanvas::ApplyPen() {
@@ -123,8 +135,13 @@ void TPainterCanvas::SetPenWidth(int width) {
     ApplyPen();
 }
 
+void TPainterCanvas::StoreRun(const TPixelRun& run, std::uint32_t value) {
+    std::uint32_t* const row = rasterPixels_.Bits + run.Y * rasterPixels_.PixelsPerLine;
+    std::fill(row + run.X, row + run.X + run.Length, value);
+}
+
 void TPainterCanvas::FillRect(const TRect& rect) {
-    if (!painter_ || brushStyle_ != bsSolid) {
+    if (device_ == nullptr || brushStyle_ != bsSolid) {
         return;
     }
     if (white_.Where == TKnownWhite::Everywhere && brushColor_ == clWhite) {
@@ -135,12 +152,18 @@ void TPainterCanvas::FillRect(const TRect& rect) {
     if (IsEmpty(r)) {
         return;
     }
-    painter_->fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
+    if (rasterPixels_.Bits != nullptr) {
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            StoreRun({r.Left, y, r.Right - r.Left}, StoredPixel(brushColor_));
+        }
+        return;
+    }
+    Painter().fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
                        ToQColor(brushColor_));
 }
 
 void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (!painter_) {
+    if (device_ == nullptr) {
         return;
     }
     const TKnownWhite before = std::exchange(white_, {});
@@ -155,80 +178,38 @@ void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         left + width <= deviceRect_.Left || top + height <= deviceRect_.Top) {
         return; // wholly off the device
     }
-    if (mode_ == TMode::Raster) {
-        // A white fill changes no pixel where all is white already: on the white device, and
-        // inside a ring drawn there with nothing else since (the inner ring inside the outer, at
-        // least three pixels in). The outline alone is drawn then. Qt's fill of a circle this size
-        // never touches its outline.
-        const bool whiteFill = brushStyle_ == bsSolid && brushColor_ == clWhite;
-        const bool circle =
-            width == height && width >= kLeastCircleForOutlineOnly && penWidth_ == 1;
-        const bool insideRing = before.Where == TKnownWhite::InsideRing &&
-                                2 * left + width == 2 * before.RingLeft + before.RingSize &&
-                                2 * top + height == 2 * before.RingTop + before.RingSize &&
-                                left >= before.RingLeft + 3 &&
-                                left + width <= before.RingLeft + before.RingSize - 3;
-        const bool outlineOnly =
-            whiteFill && circle && (before.Where == TKnownWhite::Everywhere || insideRing);
-        if (outlineOnly && StoreCircleOutline(left, top, width)) {
-            white_ = {TKnownWhite::InsideRing, left, top, width};
-            return;
-        }
-        if (outlineOnly) {
-            painter_->setBrush(Qt::NoBrush);
-        }
-        // An aliased QRect ellipse covers one pixel more than its width and height.
-        painter_->drawEllipse(QRect(static_cast<int>(left), static_cast<int>(top),
-                                    static_cast<int>(width - 1), static_cast<int>(height - 1)));
-        if (outlineOnly) {
-            ApplyBrush();
-            white_ = {TKnownWhite::InsideRing, left, top, width};
-        }
-    } else {
-        painter_->drawEllipse(QRectF(left, top, width, height));
-    }
-}
-
-void TPainterCanvas::MoveTo(int x, int y) {
-    penX_ = x;
-    penY_ = y;
-}
-
-void TPainterCanvas::LineTo(int x, int y) {
-    white_ = {};
-    if (painter_) {
-        if (mode_ == TMode::Raster) {
-            PaintLinePixels(x, y);
-        } else {
-            painter_->drawLine(QPointF(penX_, penY_), QPointF(x, y));
-        }
-    }
-    penX_ = x;
-    penY_ = y;
-}
-
-void TPainterCanvas::PaintLinePixels(int x, int y) {
-    if (rasterPixels_.Bits != nullptr) {
-        std::uint32_t* const bits = rasterPixels_.Bits;
-        const std::int64_t perLine = rasterPixels_.PixelsPerLine;
-        ForEachLinePixel(penX_, penY_, x, y, penWidth_, deviceRect_,
-                         [=](int px, int py) { bits[py * perLine + px] = kStoredBlack; });
+    if (mode_ == TMode::Vector) {
+        Painter().drawEllipse(QRectF(left, top, width, height));
         return;
     }
-    pixels_.clear();
-    AppendLinePixels(penX_, penY_, x, y, penWidth_, deviceRect_, pixels_);
-    if (pixels_.empty()) {
+    // A white fill changes no pixel where all is white already: on the white device, and inside a
+    // ring drawn there with nothing else since (the inner ring inside the outer, at least three
+    // pixels in). The outline alone is drawn then. Qt's fill of a circle this size never touches
+    // its outline.
+    const bool whiteFill = brushStyle_ == bsSolid && brushColor_ == clWhite;
+    const bool circle = width == height && width >= kLeastCircleForOutlineOnly && penWidth_ == 1;
+    const bool insideRing = before.Where == TKnownWhite::InsideRing &&
+                            2 * left + width == 2 * before.RingLeft + before.RingSize &&
+                            2 * top + height == 2 * before.RingTop + before.RingSize &&
+                            left >= before.RingLeft + 3 &&
+                            left + width <= before.RingLeft + before.RingSize - 3;
+    const bool outlineOnly =
+        whiteFill && circle && (before.Where == TKnownWhite::Everywhere || insideRing);
+    if (outlineOnly && StoreCircleOutline(left, top, width)) {
+        white_ = {TKnownWhite::InsideRing, left, top, width};
         return;
     }
-    points_.clear();
-    for (const TPixel& p : pixels_) {
-        points_.emplace_back(p.X, p.Y);
+    QPainter& painter = Painter();
+    if (outlineOnly) {
+        painter.setBrush(Qt::NoBrush);
     }
-    // One pixel per point: the pixels already carry the pen's width.
-    const QPen pen = painter_->pen();
-    painter_->setPen(QPen(ToQColor(clBlack), 1, Qt::SolidLine, Qt::SquareCap));
-    painter_->drawPoints(points_.data(), static_cast<int>(points_.size()));
-    painter_->setPen(pen);
+    // An aliased QRect ellipse covers one pixel more than its width and height.
+    painter.drawEllipse(QRect(static_cast<int>(left), static_cast<int>(top),
+                              static_cast<int>(width - 1), static_cast<int>(height - 1)));
+    if (outlineOnly) {
+        ApplyBrush();
+        white_ = {TKnownWhite::InsideRing, left, top, width};
+    }
 }
 
 // The outline of a ring on white, as the painter would draw it with the one-pixel pen, stored
@@ -245,17 +226,60 @@ bool TPainterCanvas::StoreCircleOutline(std::int64_t left, std::int64_t top, std
     AppendCircleOutlineRuns(static_cast<int>(left), static_cast<int>(top), static_cast<int>(size),
                             rasterPixels_.Device, runs_);
     for (const TPixelRun& run : runs_) {
-        std::uint32_t* const row = rasterPixels_.Bits + run.Y * rasterPixels_.PixelsPerLine;
-        std::fill(row + run.X, row + run.X + run.Length, kStoredBlack);
+        StoreRun(run, StoredPixel(clBlack));
     }
     return true;
 }
 
-void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
-    if (!painter_) {
+void TPainterCanvas::MoveTo(int x, int y) {
+    penX_ = x;
+    penY_ = y;
+}
+
+void TPainterCanvas::LineTo(int x, int y) {
+    white_ = {};
+    if (device_ != nullptr) {
+        if (mode_ == TMode::Raster) {
+            PaintLinePixels(x, y);
+        } else {
+            Painter().drawLine(QPointF(penX_, penY_), QPointF(x, y));
+        }
+    }
+    penX_ = x;
+    penY_ = y;
+}
+
+void TPainterCanvas::PaintLinePixels(int x, int y) {
+    if (rasterPixels_.Bits != nullptr) {
+        std::uint32_t* const bits = rasterPixels_.Bits;
+        const std::int64_t perLine = rasterPixels_.PixelsPerLine;
+        const std::uint32_t black = StoredPixel(clBlack);
+        ForEachLinePixel(penX_, penY_, x, y, penWidth_, deviceRect_,
+                         [=](int px, int py) { bits[py * perLine + px] = black; });
         return;
     }
-    const TShapedText shaped = ShapedText(font_, text);
+    pixels_.clear();
+    AppendLinePixels(penX_, penY_, x, y, penWidth_, deviceRect_, pixels_);
+    if (pixels_.empty()) {
+        return;
+    }
+    points_.clear();
+    for (const TPixel& p : pixels_) {
+        points_.emplace_back(p.X, p.Y);
+    }
+    // One pixel per point: the pixels already carry the pen's width.
+    QPainter& painter = Painter();
+    const QPen pen = painter.pen();
+    painter.setPen(QPen(ToQColor(clBlack), 1, Qt::SolidLine, Qt::SquareCap));
+    painter.drawPoints(points_.data(), static_cast<int>(points_.size()));
+    painter.setPen(pen);
+}
+
+void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
+    if (device_ == nullptr) {
+        return;
+    }
+    const TShapedText& shaped = shapes_.Of(text);
     const std::int64_t right = std::int64_t{x} + shaped.Width;
     const std::int64_t bottom = std::int64_t{y} + shaped.Height;
     if (right <= deviceRect_.Left || bottom <= deviceRect_.Top || x >= deviceRect_.Right ||
@@ -267,27 +291,43 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
         FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
                   static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});
     }
-    if (mode_ == TMode::Raster) {
-        // Glyphs are drawn in the pen's colour, and the pen is always black, the window-text
-        // colour: no pen to change for a text.
-        static_assert(clWindowText == clBlack);
-        const QPointF baseline(x, y + shaped.Ascent);
-        for (const QGlyphRun& run : shaped.Glyphs) {
-            painter_->drawGlyphRun(baseline, run);
+    // Text is drawn in the pen's colour, and the pen is always black, the window-text colour.
+    static_assert(clWindowText == clBlack);
+    if (mode_ == TMode::Vector) {
+        // A vector page keeps the text as text, which a glyph run would not.
+        QPainter& painter = Painter();
+        const QPen pen = painter.pen();
+        painter.setPen(ToQColor(clWindowText));
+        painter.drawText(QPoint(x, y + shaped.Ascent), QString::fromStdString(text));
+        painter.setPen(pen);
+        return;
+    }
+    if (rasterPixels_.Bits != nullptr && shaped.InkKnown) {
+        const TRect& clip = rasterPixels_.Device;
+        for (const TPixelRun& ink : shaped.Ink) {
+            const std::int64_t inkY = std::int64_t{y} + ink.Y;
+            const std::int64_t from = std::max<std::int64_t>(std::int64_t{x} + ink.X, clip.Left);
+            const std::int64_t to =
+                std::min<std::int64_t>(std::int64_t{x} + ink.X + ink.Length, clip.Right);
+            if (inkY >= clip.Top && inkY < clip.Bottom && from < to) {
+                StoreRun(
+                    {static_cast<int>(from), static_cast<int>(inkY), static_cast<int>(to - from)},
+                    StoredPixel(clWindowText));
+            }
         }
         return;
     }
-    // A vector page keeps the text as text, which a glyph run would not.
-    const QPen pen = painter_->pen();
-    painter_->setPen(ToQColor(clWindowText));
-    painter_->drawText(QPoint(x, y + shaped.Ascent), QString::fromStdString(text));
-    painter_->setPen(pen);
+    QPainter& painter = Painter();
+    const QPointF baseline(x, y + shaped.Ascent);
+    for (const QGlyphRun& run : shaped.Glyphs) {
+        painter.drawGlyphRun(baseline, run);
+    }
 }
 
 int TPainterCanvas::TextWidth(const std::string& text) {
-    return ShapedText(font_, text).Width;
+    return shapes_.Of(text).Width;
 }
 
 int TPainterCanvas::TextHeight(const std::string& text) {
-    return ShapedText(font_, text).Height;
+    return shapes_.Of(text).Height;
 }

@@ -9,16 +9,17 @@
 #include <QPoint>
 
 #include "platform/paint/canvas.h"
-#include "platform/paint/circle_pixels.h"
 #include "platform/paint/line_pixels.h"
+#include "platform/paint/pixel_run.h"
 
 class QPaintDevice;
+class TTextShapes;
 
 // The canvas over a QPainter. On a raster every pixel follows our own rules (lines end-exclusive
 // by ForEachLinePixel, ellipses and fills inside right- and bottom-exclusive boxes, no
 // antialiasing); on a vector device (SVG, PDF) the same calls become vector shapes at the same
 // coordinates. An empty raster (zero width or height) measures text and draws nothing. Text is
-// measured and drawn from one shaping per font and text (ShapedText).
+// measured and drawn from one shaping per font and text (TextShapesOf).
 class TPainterCanvas : public TCanvas {
 public:
     enum class TMode { Raster, Vector };
@@ -27,8 +28,8 @@ public:
     // drawn yet (a new raster, as its owner knows).
     enum class TContent { Unknown, AllWhite };
 
-    // `device` must outlive the canvas; `deviceRect` is the area that can be painted. The painter
-    // is set up once here, for every call that follows.
+    // `device` must outlive the canvas and must not be copied while the canvas paints on it;
+    // `deviceRect` is the area that can be painted.
     TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
                    TContent content = TContent::Unknown);
     ~TPainterCanvas() override;
@@ -51,24 +52,30 @@ public:
     void End();
 
 private:
+    QPainter& Painter();
     void ApplyPen();
     void ApplyBrush();
     void PaintLinePixels(int x, int y);
     bool StoreCircleOutline(std::int64_t left, std::int64_t top, std::int64_t size);
+    void StoreRun(const TPixelRun& run, std::uint32_t value);
 
     TMode mode_;
     TRect deviceRect_;
-    QFont font_;
-    std::unique_ptr<QPainter> painter_; // null on an empty raster
+    QPaintDevice* device_ = nullptr; // null on an empty raster, and once ended
+    TTextShapes& shapes_;
+    // Started with the canvas, except on a raster whose pixels the canvas stores itself: there it
+    // starts when first needed, which a scale on a new raster never does. Set up once either way.
+    std::unique_ptr<QPainter> painter_;
     TColor brushColor_ = clWhite;
     TBrushStyle brushStyle_ = bsSolid;
     int penWidth_ = 1;
     int penX_ = 0, penY_ = 0;
 
-    // Fast path: pixels stored straight into a 32-bit raster, for lines and for the outlines of
-    // rings on white. The painter's own way to paint single pixels and short runs costs hundreds of
-    // instructions each, and lines and rings are most of a redraw's pixels. Null where the device
-    // is not such a raster, or the painter would not store a pixel as it is.
+    // Fast path: a 32-bit raster whose pixels the canvas stores itself, as the painter would store
+    // them: fills, lines, ring outlines on white and text whose pixels are known. The painter's
+    // way to paint single pixels and short runs costs hundreds of instructions each, and its start
+    // on a new raster as much as the rest of the scale. Null where the device is not such a
+    // raster, or the painter would not store a pixel as it is.
     struct TRasterPixels {
         std::uint32_t* Bits = nullptr;
         std::int64_t PixelsPerLine = 0;

@@ -1,14 +1,19 @@
 #include "platform/paint/scale_font.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextLine>
@@ -67,6 +72,53 @@ namespace {
 // texts than this in one font starts that font's shapings afresh, so the cache stays bounded.
 constexpr std::size_t kMostTextsPerFont = 256;
 
+constexpr QRgb kInkWhite = 0xFFFFFFFFu;
+constexpr QRgb kInkBlack = 0xFF000000u;
+
+// Draws the glyphs once on a white raster of their own, with the pen a raster canvas paints text
+// with, and reads the black pixels back as runs from the cell's top-left. False where anything but
+// black and white came out, or the glyphs reached the scratch raster's edge.
+bool ReadInk(const QFont& font, const QString& text, TShapedText& shaped) {
+    const QRect bounds = QFontMetrics(font).boundingRect(text); // from the baseline's left end
+    const int margin = std::max(shaped.Height, 4);
+    QImage scratch(bounds.width() + 2 * margin, bounds.height() + 2 * margin, QImage::Format_RGB32);
+    if (scratch.isNull()) {
+        return false;
+    }
+    scratch.fill(Qt::white);
+    const QPoint baseline(margin - bounds.left(), margin - bounds.top());
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setPen(QColor(Qt::black));
+        for (const QGlyphRun& run : shaped.Glyphs) {
+            painter.drawGlyphRun(baseline, run);
+        }
+    }
+    const QPoint cellTopLeft = baseline - QPoint(0, shaped.Ascent);
+    for (int y = 0; y < scratch.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width();) {
+            if (row[x] == kInkWhite) {
+                ++x;
+                continue;
+            }
+            const bool edge =
+                x == 0 || y == 0 || x == scratch.width() - 1 || y == scratch.height() - 1;
+            if (row[x] != kInkBlack || edge) {
+                return false;
+            }
+            const int from = x;
+            while (x < scratch.width() && row[x] == kInkBlack) {
+                ++x;
+            }
+            shaped.Ink.push_back({from - cellTopLeft.x(), y - cellTopLeft.y(), x - from});
+        }
+    }
+    return true;
+}
+
 TShapedText Shape(const QFont& font, const std::string& text) {
     const QString qtext = QString::fromStdString(text);
     const QFontMetrics metrics(font);
@@ -79,64 +131,61 @@ TShapedText Shape(const QFont& font, const std::string& text) {
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
-    if (!line.isValid()) {
-        return shaped; // an empty text has no line and no glyphs
-    }
-    // The layout places glyphs from its own top-left; move them to the baseline's left end.
-    const QPointF baseline(0, line.y() + line.ascent());
-    for (QGlyphRun run : layout.glyphRuns()) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF& position : positions) {
-            position -= baseline;
+    if (line.isValid()) {
+        // The layout places glyphs from its own top-left; move them to the baseline's left end.
+        const QPointF baseline(0, line.y() + line.ascent());
+        for (QGlyphRun run : layout.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) {
+                position -= baseline;
+            }
+            run.setPositions(positions);
+            shaped.Glyphs.push_back(run);
         }
-        run.setPositions(positions);
-        shaped.Glyphs.push_back(run);
+    }
+    shaped.InkKnown = ReadInk(font, qtext, shaped);
+    if (!shaped.InkKnown) {
+        shaped.Ink.clear();
     }
     return shaped;
 }
 
-struct TFontShapings {
-    QFont Font;
-    std::map<std::string, TShapedText, std::less<>> Texts;
-};
-
-// The fonts shaped so far, each with its texts. A handful of fonts at most: the scale font, and
-// the same at another pixel size where a screen asks for it.
-std::vector<std::unique_ptr<TFontShapings>>& Shapings() {
-    static std::vector<std::unique_ptr<TFontShapings>> shapings;
-    return shapings;
+// The fonts shaped so far. A handful at most: the scale font, and the same at another pixel size
+// where a screen asks for it.
+std::vector<std::unique_ptr<TTextShapes>>& FontShapes() {
+    static std::vector<std::unique_ptr<TTextShapes>> fonts;
+    return fonts;
 }
 
-void ForgetShapings() {
-    Shapings().clear();
-}
-
-TFontShapings& ShapingsOf(const QFont& font) {
-    std::vector<std::unique_ptr<TFontShapings>>& shapings = Shapings();
-    for (const std::unique_ptr<TFontShapings>& known : shapings) {
-        if (known->Font == font) {
-            return *known;
-        }
-    }
-    if (shapings.empty()) {
-        // Called as the application object goes, before the fonts do; a later application object
-        // starts with an empty cache and registers again.
-        qAddPostRoutine(ForgetShapings);
-    }
-    shapings.push_back(std::make_unique<TFontShapings>(TFontShapings{font, {}}));
-    return *shapings.back();
+void ForgetShapes() {
+    FontShapes().clear();
 }
 
 } // namespace
 
-TShapedText ShapedText(const QFont& font, const std::string& text) {
-    TFontShapings& shapings = ShapingsOf(font);
-    const auto found = shapings.Texts.find(text);
-    if (found != shapings.Texts.end()) {
+const TShapedText& TTextShapes::Of(const std::string& text) {
+    const auto found = texts_.find(text);
+    if (found != texts_.end()) {
         return found->second;
     }
-    if (shapings.Texts.size() >= kMostTextsPerFont) {
-        shapings.Texts.clear();
+    if (texts_.size() >= kMostTextsPerFont) {
+        texts_.clear();
     }
-    return shapings.Texts.emplace(text, Shape(font, text)).first->second;
+    return texts_.emplace(text, Shape(font_, text)).first->second;
+}
+
+TTextShapes& TextShapesOf(const QFont& font) {
+    std::vector<std::unique_ptr<TTextShapes>>& fonts = FontShapes();
+    for (const std::unique_ptr<TTextShapes>& known : fonts) {
+        if (known->Font() == font) {
+            return *known;
+        }
+    }
+    if (fonts.empty()) {
+        // Called as the application object goes, before the fonts do; a later application object
+        // starts with an empty cache and registers again.
+        qAddPostRoutine(ForgetShapes);
+    }
+    fonts.push_back(std::make_unique<TTextShapes>(font));
+    return *fonts.back();
 }
