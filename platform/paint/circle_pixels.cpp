@@ -54,8 +54,8 @@ private:
 
 void AppendCircleOutlineRuns(int left, int top, int size, const TRect& clip,
                              std::vector<TPixelRun>& out) {
-    if (size < 1) {
-        return;
+    if (size < 2) {
+        return; // the painter has another way for a box of one pixel
     }
     const TQuarters quarters(left, top, size, clip, out);
     // The rule works on the box one pixel smaller than the pixels covered, its half-sizes in

@@ -11,7 +11,7 @@
 #include "platform/paint/pixel_run.h"
 
 // Appends the runs of the outline of the circle in the box [left, left + size) x [top, top + size),
-// each clipped to `clip`; runs may overlap. The box must lie within the range of 16-bit
-// coordinates, where the painter's own runs live: [-32768, 32767] on both axes.
+// each clipped to `clip`; runs may overlap. The box is at least 2 pixels and lies within the range
+// of 16-bit coordinates, where the painter's own runs live: [-32768, 32767] on both axes.
 void AppendCircleOutlineRuns(int left, int top, int size, const TRect& clip,
                              std::vector<TPixelRun>& out);

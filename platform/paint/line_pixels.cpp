@@ -12,6 +12,9 @@ Wide FloorDiv(Wide a, Wide b) {
 }
 
 TStart StartAt(std::int64_t k, std::int64_t delta, std::int64_t n) {
+    if (k == 0) {
+        return {0, n}; // a line that starts on the device, without a wide division
+    }
     // k * delta / n rounded half up, and what is left of 2 k delta + n over 2n.
     const Wide twice = 2 * static_cast<Wide>(k) * delta + n;
     const Wide quotient = FloorDiv(twice, 2 * static_cast<Wide>(n));
