@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include <QFont>
 #include <QPainter>
 #include <QPoint>
 
@@ -17,9 +16,10 @@ class TTextShapes;
 
 // The canvas over a QPainter. On a raster every pixel follows our own rules (lines end-exclusive
 // by ForEachLinePixel, ellipses and fills inside right- and bottom-exclusive boxes, no
-// antialiasing); on a vector device (SVG, PDF) the same calls become vector shapes at the same
-// coordinates. An empty raster (zero width or height) measures text and draws nothing. Text is
-// measured and drawn from one shaping per font and text (TextShapesOf).
+// antialiasing), and on a 32-bit raster the canvas stores most of them itself (TRasterPixels); on
+// a vector device (SVG, PDF) the same calls become vector shapes at the same coordinates. An empty
+// raster (zero width or height) measures text and draws nothing. Text is measured and drawn from
+// one shaping per font and text (TextShapesOf).
 class TPainterCanvas : public TCanvas {
 public:
     enum class TMode { Raster, Vector };
