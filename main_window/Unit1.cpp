@@ -11,10 +11,6 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-// The first picture is laid out for this drawing area, before the window has a size of its own.
-constexpr int kFirstPictureWidth = 417;
-constexpr int kFirstPictureHeight = 281;
-
 constexpr char kEnter = 13;
 
 } // namespace
@@ -61,6 +57,9 @@ void TMainForm::PotMinResEditKeyPress(QObject*, char& Key) {
 void TMainForm::Button1Click(QObject*) { Clipboard()->Assign(Image->Picture()); }
 
 void TMainForm::PaintScale(int width, int height) {
+    if (redrawObserver_) {
+        redrawObserver_(width, height);
+    }
     TScaleEntries entries;
     entries.PotAngle = PotAngleEdit->Text();
     entries.PotMinRes = PotMinResEdit->Text();

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "scale/rendering/picture_area.h"
 #include "scale/rendering/scale_redraw.h"
 
 namespace export_test {
@@ -73,7 +74,7 @@ inline TScaleEntries DefaultEntries() {
 // raster of its outer size, cut to the area.
 inline QImage WindowPicture(const TScaleEntries& entries, int width, int height) {
     std::unique_ptr<TBitmap> raster =
-        RedrawScale(width, height, entries, {width + 166, height + 74}, {0, 0, width, height});
+        RedrawScale(width, height, entries, {width + kPictureAreaMarginX, height + kPictureAreaMarginY}, {0, 0, width, height});
     return raster->Image().copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
 }
 
