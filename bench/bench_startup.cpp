@@ -18,8 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/private_runtime_dir.h"
 #include "bench/summary_reporter.h"
+#include "tests/private_runtime_dir.h"
 
 extern char** environ;
 

@@ -14,11 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/resize_drag.h"
-#include "tests/private_runtime_dir.h"
 #include "bench/summary_reporter.h"
 #include "main_window/Unit1.h"
-#include "platform/widgets/application.h"
+#include "main_window/window_program.h"
 #include "platform/paint/bitmap.h"
+#include "platform/widgets/application.h"
+#include "tests/private_runtime_dir.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
         g_windowError = (title + QStringLiteral(": ") + text).toStdString();
         std::fprintf(stderr, "%s\n", g_windowError.c_str());
     });
-    Application->CreateForm(MainForm);
+    StartMainWindow(application);
     MainForm->show();
     // Shown as a user sees it before anything is measured: exposed, and painted once.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -26,4 +26,3 @@ inline std::vector<QSize> DragSizes() {
     }
     return sizes;
 }
-

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "ui_TMAINFORM.h"
 #include "platform/widgets/clipboard.h"
 #include "scale/rendering/picture_area.h"
 #include "scale/rendering/scale_redraw.h"
+#include "ui_TMAINFORM.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -46,7 +46,9 @@ void TMainForm::FormResize(QObject*) {
     PaintScale(Image->Width(), Image->Height());
 }
 
-void TMainForm::MarkingsClick(QObject*) { PaintScale(Image->Width(), Image->Height()); }
+void TMainForm::MarkingsClick(QObject*) {
+    PaintScale(Image->Width(), Image->Height());
+}
 
 void TMainForm::PotMinResEditKeyPress(QObject*, char& Key) {
     if (Key == kEnter) {
@@ -54,7 +56,9 @@ void TMainForm::PotMinResEditKeyPress(QObject*, char& Key) {
     }
 }
 
-void TMainForm::Button1Click(QObject*) { Clipboard()->Assign(Image->Picture()); }
+void TMainForm::Button1Click(QObject*) {
+    Clipboard()->Assign(Image->Picture());
+}
 
 void TMainForm::PaintScale(int width, int height) {
     if (redrawObserver_) {

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/paint/bitmap.h"
 #include "errors/exceptions.h"
+#include "platform/paint/bitmap.h"
 #include "platform/paint/line_pixels.h"
 #include "platform/paint/painter_canvas.h"
 #include "platform/paint/scale_font.h"

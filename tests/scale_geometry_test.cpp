@@ -83,7 +83,7 @@ std::vector<Pt> Positions(const std::vector<TScaleElement>& labels) {
     return out;
 }
 
-TEST(ScaleGeometry, DefaultHzScaleMatchesTheWorkedExample) {
+TEST(ScaleGeometry, DefaultHzScaleAt417x281HasItsKnownCoordinates) {
     const TScaleLayout layout = ComputeScaleLayout(417, 281);
     EXPECT_EQ(layout.CenterX, 104);
     EXPECT_EQ(layout.CenterY, 140);

@@ -28,10 +28,18 @@ std::string Details() {
            "the window shows, or an SVG or PDF page to print at 100 %. The file's extension "
            "chooses.\n"
            "\n"
-           "  --angle TEXT        rotation angle in degrees (default " + entries.PotAngle + ")\n"
-           "  --min TEXT          minimum resistance (default " + entries.PotMinRes + ")\n"
-           "  --max TEXT          maximum resistance (default " + entries.PotMaxRes + ")\n"
-           "  --nominal TEXT      nominal resistance (default " + entries.PotNomRes + ")\n"
+           "  --angle TEXT        rotation angle in degrees (default " +
+           entries.PotAngle +
+           ")\n"
+           "  --min TEXT          minimum resistance (default " +
+           entries.PotMinRes +
+           ")\n"
+           "  --max TEXT          maximum resistance (default " +
+           entries.PotMaxRes +
+           ")\n"
+           "  --nominal TEXT      nominal resistance (default " +
+           entries.PotNomRes +
+           ")\n"
            "  --rpm               number the ticks 6 to 60 RPM instead of 1 to 10 Hz\n"
            "  --no-limits         leave out the two end stops\n"
            "  --size WIDTHxHEIGHT drawing area in pixels, each side 1 to " +

@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "app/export/atomic_file.h"
-#include "errors/exceptions.h"
 #include "app/export/vector_page.h"
+#include "errors/exceptions.h"
 #include "platform/paint/png_encoding.h"
 #include "scale/rendering/scale_redraw.h"
 
@@ -26,9 +26,9 @@ std::string PngFile(const QImage& picture, int dpi) {
 
 std::string RenderPng(const TScaleExport& picture) {
     const TRect area{0, 0, picture.Width, picture.Height};
-    std::unique_ptr<TBitmap> raster =
-        RedrawScale(picture.Width, picture.Height, picture.Entries,
-                    {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
+    std::unique_ptr<TBitmap> raster = RedrawScale(
+        picture.Width, picture.Height, picture.Entries,
+        {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
     // What the window's picture area shows: the raster's top-left width x height.
     return PngFile(raster->Image().copy(0, 0, picture.Width, picture.Height), picture.Dpi);
 }

@@ -20,12 +20,9 @@ inline constexpr const char* kCaptionRpm = kFormMarkingsItems[kMarkingsRpm];
 // One picture to export. The defaults are the window's when it opens: its entries, and the drawing
 // area of its first picture.
 struct TScaleExport {
-    TScaleEntries Entries{kFormPotAngle,
-                          kFormPotMinRes,
-                          kFormPotMaxRes,
-                          kFormPotNomRes,
-                          kFormMarkingsIndex,
-                          kFormMarkingsItems[kFormMarkingsIndex],
+    TScaleEntries Entries{kFormPotAngle,      kFormPotMinRes,
+                          kFormPotMaxRes,     kFormPotNomRes,
+                          kFormMarkingsIndex, kFormMarkingsItems[kFormMarkingsIndex],
                           kFormMechLimits};
     int Width = kFirstPictureWidth; // drawing area, pixels
     int Height = kFirstPictureHeight;

@@ -168,8 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (with.Failure.empty() && without.Failure.empty()) {
         std::vector<TScaleElement> expected = without.Elements;
         expected.insert(expected.begin() + 2, with.Elements.begin() + 2, with.Elements.begin() + 4);
-        Require(with.Elements == expected,
-                "the end stops changed the rest of the scale");
+        Require(with.Elements == expected, "the end stops changed the rest of the scale");
     } else if (!without.Failure.empty()) {
         Require(with.Failure == without.Failure || with.Failure == "EInvalidOp",
                 "end stops turned " + without.Failure + " into '" + with.Failure + "'");
