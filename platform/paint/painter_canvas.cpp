@@ -30,7 +30,8 @@ bool StoredAsThePainterStoresThem(QImage::Format format) {
            format == QImage::Format_ARGB32_Premultiplied;
 }
 
-// The part of [a, b) x [c, d) that lies on the device, or an empty rect.
+// The part of [a, b) x [c, d) that lies on the device; empty (Right <= Left or Bottom <= Top) when
+// none does.
 TRect Intersect(const TRect& r, const TRect& clip) {
     return {std::max(r.Left, clip.Left), std::max(r.Top, clip.Top), std::min(r.Right, clip.Right),
             std::min(r.Bottom, clip.Bottom)};
@@ -117,7 +118,7 @@ void TPainterCanvas::ApplyBrush() {
     if (!painter_) {
         return;
     }
-    painter_->setBrush(brushStyle_ == bsSolid ? QBrush(ToQColor(brushColor_)) : QBrush());
+    painter_->setBrush(QBrush(ToQColor(brushColor_)));
 }
 
 void TPainterCanvas::SetBrushColor(TColor color) {
@@ -125,9 +126,8 @@ void TPainterCanvas::SetBrushColor(TColor color) {
     ApplyBrush();
 }
 
-void TPainterCanvas::SetBrushStyle(TBrushStyle style) {
-    brushStyle_ = style;
-    ApplyBrush();
+void TPainterCanvas::SetBrushStyle(TBrushStyle) {
+    // Solid is the only style, and the brush is always solid.
 }
 
 void TPainterCanvas::SetPenWidth(int width) {
@@ -141,7 +141,7 @@ void TPainterCanvas::StoreRun(const TPixelRun& run, std::uint32_t value) {
 }
 
 void TPainterCanvas::FillRect(const TRect& rect) {
-    if (device_ == nullptr || brushStyle_ != bsSolid) {
+    if (device_ == nullptr) {
         return;
     }
     if (white_.Where == TKnownWhite::Everywhere && brushColor_ == clWhite) {
@@ -186,7 +186,7 @@ void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     // ring drawn there with nothing else since (the inner ring inside the outer, at least three
     // pixels in). The outline alone is drawn then. Qt's fill of a circle this size never touches
     // its outline.
-    const bool whiteFill = brushStyle_ == bsSolid && brushColor_ == clWhite;
+    const bool whiteFill = brushColor_ == clWhite;
     const bool circle = width == height && width >= kLeastCircleForOutlineOnly && penWidth_ == 1;
     const bool insideRing = before.Where == TKnownWhite::InsideRing &&
                             2 * left + width == 2 * before.RingLeft + before.RingSize &&
@@ -287,10 +287,8 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
         return; // wholly off the device
     }
     white_ = {};
-    if (brushStyle_ == bsSolid) {
-        FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
-                  static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});
-    }
+    FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
+              static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});
     // Text is drawn in the pen's colour, and the pen is always black, the window-text colour.
     static_assert(clWindowText == clBlack);
     if (mode_ == TMode::Vector) {

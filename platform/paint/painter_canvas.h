@@ -67,7 +67,6 @@ private:
     // starts when first needed, which a scale on a new raster never does. Set up once either way.
     std::unique_ptr<QPainter> painter_;
     TColor brushColor_ = clWhite;
-    TBrushStyle brushStyle_ = bsSolid;
     int penWidth_ = 1;
     int penX_ = 0, penY_ = 0;
 

@@ -21,7 +21,7 @@ QFont ScaleFont();
 // `pixelSize` pixels.
 QFont WindowFont(const QString& family, int pixelSize);
 
-// The family ScaleFont() uses on this machine, for diagnostics and the README.
+// The family ScaleFont() uses on this machine: the family a vector file names for its text.
 QString ScaleFontFamily();
 
 // A text shaped once in one font: its cell as text is measured (the advance of the whole text, the
