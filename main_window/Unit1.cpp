@@ -2,10 +2,14 @@
 
 #include <memory>
 
-#include "ui_TMAINFORM.h"
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPalette>
+
 #include "platform/clipboard.h"
 #include "scale/picture_area.h"
 #include "scale/scale_redraw.h"
+#include "ui_TMAINFORM.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -17,11 +21,35 @@ constexpr int kFirstPictureHeight = 281;
 
 constexpr char kEnter = 13;
 
+// The picture area reads as a picture to a screen reader (a plain widget reads as a filler); its
+// name and description come from the form description.
+QAccessibleInterface* PictureAreaAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TImage") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
+    static const bool accessibleInstalled =
+        (QAccessible::installFactory(PictureAreaAccessible), true);
+    (void)accessibleInstalled;
     Ui::TMAINFORM description;
     description.setupUi(this);
+    // The window is white whatever the desktop's theme, so the text written straight on it (the
+    // labels, the check box and radio captions, the group's title) is black whatever the theme
+    // too. Some styles write a group's title in the entry text colour, so the group takes black
+    // for that and white behind its radio marks, as on the window. Entries and buttons paint their
+    // own background and keep the theme's colours.
+    QPalette text = palette();
+    text.setColor(QPalette::WindowText, Qt::black);
+    setPalette(text);
+    QPalette group = description.Markings->palette();
+    group.setColor(QPalette::Text, Qt::black);
+    group.setColor(QPalette::Base, Qt::white);
+    description.Markings->setPalette(group);
     Label1 = description.Label1;
     PotAngleEdit = description.PotAngleEdit;
     Label2 = description.Label2;
@@ -50,7 +78,9 @@ void TMainForm::FormResize(QObject*) {
     PaintScale(Image->Width(), Image->Height());
 }
 
-void TMainForm::MarkingsClick(QObject*) { PaintScale(Image->Width(), Image->Height()); }
+void TMainForm::MarkingsClick(QObject*) {
+    PaintScale(Image->Width(), Image->Height());
+}
 
 void TMainForm::PotMinResEditKeyPress(QObject*, char& Key) {
     if (Key == kEnter) {
@@ -58,7 +88,9 @@ void TMainForm::PotMinResEditKeyPress(QObject*, char& Key) {
     }
 }
 
-void TMainForm::Button1Click(QObject*) { Clipboard()->Assign(Image->Picture()); }
+void TMainForm::Button1Click(QObject*) {
+    Clipboard()->Assign(Image->Picture());
+}
 
 void TMainForm::PaintScale(int width, int height) {
     TScaleEntries entries;
