@@ -19,7 +19,10 @@ void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const
 } // namespace
 
 THeadlessApplication::THeadlessApplication(const char* programName) : programName_(programName) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A program that never opens a window paints off-screen whatever the session names: a
+    // platform that cannot start (Wayland or X without a display, over ssh, in cron) would
+    // otherwise abort it.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Only the program name reaches Qt, so no argument of ours is read as one of Qt's options.
     argv_[0] = programName_.data();
     severeMessageHandler = qInstallMessageHandler(KeepSevereMessages);

@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
 #include "app/export/atomic_file.h"
-#include "errors/exceptions.h"
 #include "app/export/vector_page.h"
+#include "errors/exceptions.h"
 #include "scale/rendering/picture_area.h"
 #include "scale/rendering/scale_redraw.h"
 
@@ -19,28 +20,28 @@ constexpr double kMetresPerInch = 0.0254;
 const char* const kDocumentTitle = "Knob scale";
 const char* const kCreator = "knobscale-export";
 
-std::string EncodePng(const QImage& picture, int dpi) {
-    QImage stamped = picture;
-    const int dotsPerMetre = static_cast<int>(std::lround(dpi / kMetresPerInch));
-    stamped.setDotsPerMeterX(dotsPerMetre);
-    stamped.setDotsPerMeterY(dotsPerMetre);
+std::string RenderPng(const TScaleExport& picture) {
+    const TRect area{0, 0, picture.Width, picture.Height};
+    std::unique_ptr<TBitmap> raster = RedrawScale(
+        picture.Width, picture.Height, picture.Entries,
+        {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
+    // What the window's picture area shows, the raster's top-left width x height, read in place:
+    // a cut copy would double the memory of a large picture.
+    const QImage& full = raster->Image();
+    QImage shown(full.constBits(), picture.Width, picture.Height, full.bytesPerLine(),
+                 full.format());
+    const int dotsPerMetre = static_cast<int>(std::lround(picture.Dpi / kMetresPerInch));
+    shown.setDotsPerMeterX(dotsPerMetre);
+    shown.setDotsPerMeterY(dotsPerMetre);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!stamped.save(&buffer, "PNG")) {
-        throw Exception("Cannot encode the picture as PNG");
+    // Into memory, encoding fails only when memory runs out.
+    if (!shown.save(&buffer, "PNG")) {
+        throw EOutOfResources("Not enough memory to encode the picture as PNG");
     }
     buffer.close();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-std::string RenderPng(const TScaleExport& picture) {
-    const TRect area{0, 0, picture.Width, picture.Height};
-    std::unique_ptr<TBitmap> raster =
-        RedrawScale(picture.Width, picture.Height, picture.Entries,
-                    {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
-    // What the window's picture area shows: the raster's top-left width x height.
-    return EncodePng(raster->Image().copy(0, 0, picture.Width, picture.Height), picture.Dpi);
 }
 
 std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
@@ -49,7 +50,8 @@ std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
     const float potAngle = ConvertScaleNumber(picture.Entries.PotAngle);
     const TRect area{0, 0, picture.Width, picture.Height};
     return PaintVectorPage(
-        format, {picture.Width, picture.Height, picture.Dpi, kDocumentTitle, kCreator},
+        format,
+        {picture.Width, picture.Height, picture.Dpi, kDocumentTitle, kCreator, picture.TextAsPaths},
         [&](TCanvas& canvas) { DrawScale(canvas, layout, potAngle, picture.Entries, area); });
 }
 
@@ -68,5 +70,6 @@ std::string RenderScaleExport(const TScaleExport& picture) {
 }
 
 void ExportScale(const TScaleExport& picture, const std::string& path) {
-    WriteFileAtomically(path, RenderScaleExport(picture));
+    TFileReplacement file(path);
+    file.Commit(RenderScaleExport(picture));
 }
