@@ -120,6 +120,8 @@ TEST(ExportProgram, RunsWithoutDisplayWhateverTheSessionOffers) {
         {"Wayland without a compositor", "QT_QPA_PLATFORM", "wayland"},
         {"X without a display", "QT_QPA_PLATFORM", "xcb"},
         {"a platform that does not exist", "QT_QPA_PLATFORM", "no-such-platform"},
+        // GTK's theme (Debian's qt6-gtk-platformtheme) ends a program that has no display.
+        {"a desktop theme that needs a display", "QT_QPA_PLATFORMTHEME", "gtk3"},
     };
     for (const TSession& s : sessions) {
         SCOPED_TRACE(s.Name);
