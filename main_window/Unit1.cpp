@@ -2,18 +2,14 @@
 
 #include <memory>
 
-#include "ui_TMAINFORM.h"
 #include "platform/widgets/clipboard.h"
 #include "scale/rendering/picture_area.h"
 #include "scale/rendering/scale_redraw.h"
+#include "ui_TMAINFORM.h"
 
 TMainForm* MainForm = nullptr;
 
 namespace {
-
-// The first picture is laid out for this drawing area, before the window has a size of its own.
-constexpr int kFirstPictureWidth = 417;
-constexpr int kFirstPictureHeight = 281;
 
 constexpr char kEnter = 13;
 
@@ -50,7 +46,9 @@ void TMainForm::FormResize(QObject*) {
     PaintScale(Image->Width(), Image->Height());
 }
 
-void TMainForm::MarkingsClick(QObject*) { PaintScale(Image->Width(), Image->Height()); }
+void TMainForm::MarkingsClick(QObject*) {
+    PaintScale(Image->Width(), Image->Height());
+}
 
 void TMainForm::PotMinResEditKeyPress(QObject*, char& Key) {
     if (Key == kEnter) {
@@ -58,9 +56,14 @@ void TMainForm::PotMinResEditKeyPress(QObject*, char& Key) {
     }
 }
 
-void TMainForm::Button1Click(QObject*) { Clipboard()->Assign(Image->Picture()); }
+void TMainForm::Button1Click(QObject*) {
+    Clipboard()->Assign(Image->Picture());
+}
 
 void TMainForm::PaintScale(int width, int height) {
+    if (redrawObserver_) {
+        redrawObserver_(width, height);
+    }
     TScaleEntries entries;
     entries.PotAngle = PotAngleEdit->Text();
     entries.PotMinRes = PotMinResEdit->Text();

@@ -17,8 +17,9 @@
 
 #include "main_window/Unit1.h"
 #include "platform/widgets/application.h"
-#include "scale/rendering/redraw_listener.h"
+#include "scale/rendering/picture_area.h"
 #include "tests/headless_main_form.h"
+#include "tests/window_sizing.h"
 
 namespace {
 
@@ -185,15 +186,13 @@ TEST_F(MainWindow, ResizingSizesThePictureAreaFromTheOuterSizeAndNeverMovesTheCo
                                                       MainForm->MechLimitsCheck}) {
         column.push_back(w->geometry());
     }
-    const QSize frame = MainForm->frameGeometry().size() - MainForm->size();
     struct Case {
         int OuterW, OuterH;
     };
     for (const Case c : {Case{800, 600}, Case{527, 403}, Case{1920, 1080}, Case{160, 70}}) {
         TakeRedraws();
-        MainForm->resize(c.OuterW - frame.width(), c.OuterH - frame.height());
-        QApplication::processEvents();
-        const Size area{c.OuterW - 166, c.OuterH - 74};
+        ResizeOuter(QSize(c.OuterW, c.OuterH));
+        const Size area{c.OuterW - kPictureAreaMarginX, c.OuterH - kPictureAreaMarginY};
         EXPECT_EQ(AreaSize(), area) << c.OuterW << "x" << c.OuterH;
         EXPECT_EQ(TakeRedraws(), std::vector<Size>{area});
         EXPECT_TRUE(TakeErrors().empty());
@@ -212,6 +211,7 @@ TEST_F(MainWindow, ResizingSizesThePictureAreaFromTheOuterSizeAndNeverMovesTheCo
 
 struct FailureCase {
     const char* Name;
+    const char* Angle; // the angle entry's text for the case
     TEdit* TMainForm::*Entry;
     const char* Text;
     const char* Shown;
@@ -227,9 +227,7 @@ TEST_P(MainWindowFailure, ShowsTheMessageWithItsFullStopAndKeepsThePicture) {
     const FailureCase& c = GetParam();
     Focus(MainForm->Button2);
     const QImage before = MainForm->Image->Picture();
-    if (std::string(c.Name) == "ZeroByZero") {
-        MainForm->PotAngleEdit->setText("0");
-    }
+    MainForm->PotAngleEdit->setText(c.Angle);
     (MainForm->*c.Entry)->setText(QString::fromUtf8(c.Text));
     TakeRedraws();
     Click(MainForm->Button2);
@@ -248,15 +246,15 @@ TEST_P(MainWindowFailure, ShowsTheMessageWithItsFullStopAndKeepsThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, MainWindowFailure,
-    testing::Values(FailureCase{"Empty", &TMainForm::PotAngleEdit, "",
+    testing::Values(FailureCase{"Empty", "280", &TMainForm::PotAngleEdit, "",
                                 "'' is not a valid floating point value."},
-                    FailureCase{"CommaWhereTheSeparatorIsADot", &TMainForm::PotMinResEdit, "12,5",
-                                "'12,5' is not a valid floating point value."},
-                    FailureCase{"TooLargeForASingle", &TMainForm::PotNomResEdit, "1e39",
+                    FailureCase{"CommaWhereTheSeparatorIsADot", "280", &TMainForm::PotMinResEdit,
+                                "12,5", "'12,5' is not a valid floating point value."},
+                    FailureCase{"TooLargeForASingle", "280", &TMainForm::PotNomResEdit, "1e39",
                                 "Floating point overflow."},
-                    FailureCase{"MaximumEqualsMinimum", &TMainForm::PotMaxResEdit, "12",
+                    FailureCase{"MaximumEqualsMinimum", "280", &TMainForm::PotMaxResEdit, "12",
                                 "Floating point division by zero."},
-                    FailureCase{"ZeroByZero", &TMainForm::PotMaxResEdit, "12",
+                    FailureCase{"ZeroByZero", "0", &TMainForm::PotMaxResEdit, "12",
                                 "Invalid floating point operation."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.Name; });
 

@@ -15,6 +15,7 @@
 
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
+#include "platform/paint/bitmap.h"
 #include "scale/scale_geometry.h"
 
 namespace {
@@ -26,38 +27,6 @@ const char* const kSynopsis =
     "                        [--no-limits] [--size WIDTHxHEIGHT] [--dpi N | --ring-diameter "
     "LENGTH]\n"
     "                        [--text-as-paths] -o FILE.{png,svg,pdf}\n";
-
-const char* const kDetails =
-    "\n"
-    "Draws the knob scale into FILE without opening a window: a PNG picture with the very pixels\n"
-    "the window shows, or an SVG or PDF page to print at 100 %. The file's extension chooses.\n"
-    "\n"
-    "  --angle TEXT            rotation angle in degrees (default 280)\n"
-    "  --min TEXT              minimum resistance (default 12)\n"
-    "  --max TEXT              maximum resistance (default 22030)\n"
-    "  --nominal TEXT          nominal resistance (default 22000)\n"
-    "  --rpm                   number the ticks 6 to 60 RPM instead of 1 to 10 Hz\n"
-    "  --no-limits             leave out the two end stops\n"
-    "  --size WIDTHxHEIGHT     drawing area in pixels, each side 1 to 32767 (default 417x281)\n"
-    "  --dpi N                 pixels per inch on the SVG or PDF page and in the PNG, 10 to 9600\n"
-    "                          (default 96)\n"
-    "  --ring-diameter LENGTH  the dpi that prints the outer ring LENGTH across, measured\n"
-    "                          through the middle of its line: 30mm, 1.2in, 3cm or 85pt (a plain\n"
-    "                          number is in mm); not with --dpi\n"
-    "  --text-as-paths         SVG and PDF: every label as glyph outlines instead of text, and\n"
-    "                          lines cut where a label's box covers them (cutters, engravers)\n"
-    "  -o, --output FILE       the file to write, ending in .png, .svg or .pdf\n"
-    "  --help                  show this help and exit\n"
-    "  --version               show the version and exit\n"
-    "\n"
-    "Limits: a PNG is cut from the window's raster, the drawing area plus 166 x 74 pixels, which\n"
-    "is at most 32767 pixels a side and 1 GiB (4 bytes a pixel): a PNG is at most 32601 x 32693\n"
-    "pixels, and (WIDTH + 166) x (HEIGHT + 74) x 4 bytes at most 1 GiB. A PDF page is 3 to 14400\n"
-    "points (1/72 inch) a side, that is WIDTH / dpi x 72 and HEIGHT / dpi x 72.\n"
-    "\n"
-    "The texts are read as the window reads them, with your locale's decimal separator.\n"
-    "Exit status: 0 when the file is written; 1 when the scale or the file fails, with the\n"
-    "window's message on standard error and no file written; 2 for a wrong command line.\n";
 
 // The parser reads text; every argument goes through it as Latin-1, one character per byte, so
 // file names and entry texts come back exactly as given, whatever their encoding.
@@ -148,6 +117,61 @@ std::string Shown(double value, int decimals = 2) {
     return shown;
 }
 
+// The help after the synopsis; the defaults are those of TScaleExport, the window's own.
+std::string Details() {
+    const TScaleExport defaults;
+    const TScaleEntries& entries = defaults.Entries;
+    const std::string maxSide = std::to_string(kMaxRasterSide);
+    const std::string maxGiB = Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30));
+    std::string text =
+        "\n"
+        "Draws the knob scale into FILE without opening a window: a PNG picture with "
+        "the very pixels\n"
+        "the window shows, or an SVG or PDF page to print at 100 %. The file's "
+        "extension chooses.\n"
+        "\n";
+    text +=
+        "  --angle TEXT            rotation angle in degrees (default " + entries.PotAngle + ")\n";
+    text += "  --min TEXT              minimum resistance (default " + entries.PotMinRes + ")\n";
+    text += "  --max TEXT              maximum resistance (default " + entries.PotMaxRes + ")\n";
+    text += "  --nominal TEXT          nominal resistance (default " + entries.PotNomRes + ")\n";
+    text += "  --rpm                   number the ticks 6 to 60 RPM instead of 1 to 10 Hz\n"
+            "  --no-limits             leave out the two end stops\n";
+    text += "  --size WIDTHxHEIGHT     drawing area in pixels, each side 1 to " + maxSide +
+            " (default " + std::to_string(defaults.Width) + "x" + std::to_string(defaults.Height) +
+            ")\n";
+    text += "  --dpi N                 pixels per inch on the SVG or PDF page and in the PNG, " +
+            std::to_string(kMinDpi) + " to " + std::to_string(kMaxDpi) + "\n" +
+            "                          (default " + Shown(defaults.Dpi) + ")\n";
+    text +=
+        "  --ring-diameter LENGTH  the dpi that prints the outer ring LENGTH across, measured\n"
+        "                          through the middle of its line: 30mm, 1.2in, 3cm or 85pt (a\n"
+        "                          plain number is in mm); not with --dpi\n"
+        "  --text-as-paths         SVG and PDF: every label as glyph outlines instead of "
+        "text,\n"
+        "                          and lines cut where a label's box covers them (for "
+        "cutters)\n"
+        "  -o, --output FILE       the file to write, ending in .png, .svg or .pdf\n"
+        "  --help                  show this help and exit\n"
+        "  --version               show the version and exit\n"
+        "\n";
+    text += "Limits: a PNG is cut from the window's raster, the drawing area plus " +
+            std::to_string(kPictureAreaMarginX) + " x " + std::to_string(kPictureAreaMarginY) +
+            "\npixels, which is at most " + maxSide + " pixels a side and " + maxGiB +
+            " GiB (4 bytes a pixel): a PNG is at most\n" + std::to_string(kMaxPngWidth) + " x " +
+            std::to_string(kMaxPngHeight) + " pixels, and (WIDTH + " +
+            std::to_string(kPictureAreaMarginX) + ") x (HEIGHT + " +
+            std::to_string(kPictureAreaMarginY) + ") x 4 bytes at most " + maxGiB +
+            " GiB.\nA PDF page is " + Shown(kMinPdfPoints) + " to " + Shown(kMaxPdfPoints) +
+            " points (1/72 inch) a side: WIDTH / dpi x 72 by HEIGHT / dpi x 72.\n"
+            "\n"
+            "The texts are read as the window reads them, with your locale's decimal separator.\n"
+            "Exit status: 0 when the file is written; 1 when the scale or the file fails, with "
+            "the\n"
+            "window's message on standard error and no file written; 2 for a wrong command line.\n";
+    return text;
+}
+
 std::optional<TExportFormat> FormatOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -189,16 +213,17 @@ std::optional<std::string> FormatLimitBroken(const TScaleExport& picture) {
                    std::to_string(kMaxPngWidth) + " x " + std::to_string(kMaxPngHeight) +
                    " pixels (the window's raster adds " + std::to_string(kPictureAreaMarginX) +
                    " x " + std::to_string(kPictureAreaMarginY) + " and is at most " +
-                   std::to_string(kMaxSide) + " a side)";
+                   std::to_string(kMaxRasterSide) + " a side)";
         }
         const std::int64_t rasterWidth = std::int64_t{w} + kPictureAreaMarginX;
         const std::int64_t rasterHeight = std::int64_t{h} + kPictureAreaMarginY;
         const std::int64_t bytes = rasterWidth * rasterHeight * 4;
-        if (bytes > kMaxPngRasterBytes) {
+        if (bytes > kMaxRasterBytes) {
             return "--size " + SizeText(w, h) + " is too large for a PNG: the window's raster of " +
                    std::to_string(rasterWidth) + " x " + std::to_string(rasterHeight) +
-                   " pixels needs " + Shown(static_cast<double>(bytes) / kMaxPngRasterBytes) +
-                   " GiB, over the limit of 1 GiB";
+                   " pixels needs " + Shown(static_cast<double>(bytes) / (1 << 30)) +
+                   " GiB, over the limit of " +
+                   Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30)) + " GiB";
         }
     }
     if (picture.Format == TExportFormat::Pdf) {
@@ -287,14 +312,16 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
         const std::string given = ToBytes(parser.value(size));
         const std::size_t x = given.find_first_of("xX");
         const std::optional<int> width =
-            x == std::string::npos ? std::nullopt
-                                   : ReadCount(std::string_view(given).substr(0, x), 1, kMaxSide);
+            x == std::string::npos
+                ? std::nullopt
+                : ReadCount(std::string_view(given).substr(0, x), 1, kMaxRasterSide);
         const std::optional<int> height =
-            x == std::string::npos ? std::nullopt
-                                   : ReadCount(std::string_view(given).substr(x + 1), 1, kMaxSide);
+            x == std::string::npos
+                ? std::nullopt
+                : ReadCount(std::string_view(given).substr(x + 1), 1, kMaxRasterSide);
         if (!width || !height) {
-            return UsageError("--size wants WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) +
-                              " pixels, not '" + given + "'");
+            return UsageError("--size wants WIDTHxHEIGHT, each 1 to " +
+                              std::to_string(kMaxRasterSide) + " pixels, not '" + given + "'");
         }
         picture.Width = *width;
         picture.Height = *height;
@@ -356,7 +383,7 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
 int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::ostream& err) {
     switch (command.Action) {
     case TExportAction::Help:
-        out << kSynopsis << kDetails;
+        out << kSynopsis << Details();
         return out.flush() ? kExitWritten : kExitFailed;
     case TExportAction::Version:
         out << kProgram << ' ' << KNOBSCALE_VERSION << '\n';

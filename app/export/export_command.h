@@ -8,22 +8,21 @@
 #include <vector>
 
 #include "app/export/scale_export.h"
+#include "platform/paint/bitmap.h"
 #include "scale/rendering/picture_area.h"
 
 inline constexpr int kExitWritten = 0;
 inline constexpr int kExitFailed = 1; // the scale or the file failed
 inline constexpr int kExitUsage = 2;  // the command line cannot be run
 
-// Bounds of the numeric options. A side beyond 32767 pixels is beyond what QPainter paints.
-inline constexpr int kMaxSide = 32767;
+// Bounds of the numeric options. A side is at most kMaxRasterSide, what QPainter paints.
 inline constexpr int kMinDpi = 10;
 inline constexpr int kMaxDpi = 9600;
 
 // A PNG is cut from the window's raster, which is the drawing area plus the window's frame and is
-// bound like any raster (see TBitmap): each side at most kMaxSide pixels, at most 1 GiB in all.
-inline constexpr int kMaxPngWidth = kMaxSide - kPictureAreaMarginX;  // 32601
-inline constexpr int kMaxPngHeight = kMaxSide - kPictureAreaMarginY; // 32693
-inline constexpr std::int64_t kMaxPngRasterBytes = std::int64_t{1} << 30;
+// bound like any raster: each side at most kMaxRasterSide pixels, at most kMaxRasterBytes in all.
+inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
+inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
 
 // What PDF readers accept as a page side, in points (1/72 inch).
 inline constexpr double kMinPdfPoints = 3;

@@ -12,10 +12,6 @@
 
 namespace {
 
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool IsEmpty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
 }
@@ -85,8 +81,7 @@ std::optional<TPageLine> PageLine(int x1, int y1, int x2, int y2, int penWidth) 
                      x2 + offsetX - 0.5 * stepX, y2 + offsetY - 0.5 * stepY, width};
 }
 
-std::optional<TPageEllipse> PageEllipse(int x1, int y1, int x2, int y2, int penWidth,
-                                        std::optional<TColor> fill) {
+std::optional<TPageEllipse> PageEllipse(int x1, int y1, int x2, int y2, int penWidth, TColor fill) {
     const std::int64_t left = std::min(x1, x2);
     const std::int64_t top = std::min(y1, y2);
     const std::int64_t width = std::int64_t{std::max(x1, x2)} - left;
@@ -104,7 +99,7 @@ std::optional<TPageEllipse> PageEllipse(int x1, int y1, int x2, int y2, int penW
 
 QPainterPath TextOutlines(const TPageText& text) {
     QPainterPath path;
-    path.addText(QPointF(text.X, text.Baseline), ScaleFont(), ToQString(text.Text));
+    path.addText(QPointF(text.X, text.Baseline), ScaleFont(), QString::fromStdString(text.Text));
     return path;
 }
 
@@ -115,8 +110,8 @@ void TPageCanvas::SetBrushColor(TColor color) {
     brushColor_ = color;
 }
 
-void TPageCanvas::SetBrushStyle(TBrushStyle style) {
-    brushStyle_ = style;
+void TPageCanvas::SetBrushStyle(TBrushStyle) {
+    // Solid is the only style, and the brush is always solid.
 }
 
 void TPageCanvas::SetPenWidth(int width) {
@@ -125,15 +120,13 @@ void TPageCanvas::SetPenWidth(int width) {
 
 void TPageCanvas::FillRect(const TRect& rect) {
     const TRect r = Intersect(rect, page_);
-    if (brushStyle_ == bsSolid && !IsEmpty(r)) {
+    if (!IsEmpty(r)) {
         shapes_.push_back(TPageFill{r, brushColor_, false});
     }
 }
 
 void TPageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    const std::optional<TPageEllipse> ellipse =
-        PageEllipse(x1, y1, x2, y2, penWidth_,
-                    brushStyle_ == bsSolid ? std::optional<TColor>(brushColor_) : std::nullopt);
+    const std::optional<TPageEllipse> ellipse = PageEllipse(x1, y1, x2, y2, penWidth_, brushColor_);
     if (!ellipse || std::min(x1, x2) >= page_.Right || std::min(y1, y2) >= page_.Bottom ||
         std::max(x1, x2) <= page_.Left || std::max(y1, y2) <= page_.Top) {
         return; // nothing, or wholly off the page
@@ -168,20 +161,17 @@ void TPageCanvas::TextOut(int x, int y, const std::string& text) {
     if (right <= page_.Left || bottom <= page_.Top || x >= page_.Right || y >= page_.Bottom) {
         return; // wholly off the page
     }
-    if (brushStyle_ == bsSolid) {
-        const TRect box =
-            Intersect({x, y, static_cast<int>(std::min<std::int64_t>(right, INT32_MAX)),
-                       static_cast<int>(std::min<std::int64_t>(bottom, INT32_MAX))},
-                      page_);
-        if (!IsEmpty(box)) {
-            shapes_.push_back(TPageFill{box, brushColor_, true});
-        }
+    const TRect box = Intersect({x, y, static_cast<int>(std::min<std::int64_t>(right, INT32_MAX)),
+                                 static_cast<int>(std::min<std::int64_t>(bottom, INT32_MAX))},
+                                page_);
+    if (!IsEmpty(box)) {
+        shapes_.push_back(TPageFill{box, brushColor_, true});
     }
     shapes_.push_back(TPageText{x, y + metrics_.ascent(), text, clWindowText});
 }
 
 int TPageCanvas::TextWidth(const std::string& text) {
-    return metrics_.horizontalAdvance(ToQString(text));
+    return metrics_.horizontalAdvance(QString::fromStdString(text));
 }
 
 int TPageCanvas::TextHeight(const std::string& text) {

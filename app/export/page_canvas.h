@@ -23,11 +23,11 @@ struct TPageFill {
 };
 
 // An ellipse outlined in the black pen, its stroke through the middle of the raster's outline
-// pixels, and filled when the brush is solid.
+// pixels, and filled with the brush.
 struct TPageEllipse {
     double CentreX, CentreY, RadiusX, RadiusY;
     int PenWidth;
-    std::optional<TColor> Fill;
+    TColor Fill;
     bool operator==(const TPageEllipse&) const = default;
 };
 
@@ -58,8 +58,7 @@ std::optional<TPageLine> PageLine(int x1, int y1, int x2, int y2, int penWidth);
 // The outline of an ellipse whose box (right and bottom edges excluded) is given: the raster's
 // ring pixels run from the box's left to its right - 1, so the stroke's centre lies half a pixel
 // inside the box. Nothing for an empty box.
-std::optional<TPageEllipse> PageEllipse(int x1, int y1, int x2, int y2, int penWidth,
-                                        std::optional<TColor> fill);
+std::optional<TPageEllipse> PageEllipse(int x1, int y1, int x2, int y2, int penWidth, TColor fill);
 
 // The glyph outlines of a label in the scale font, where the text would be drawn.
 QPainterPath TextOutlines(const TPageText& text);
@@ -95,7 +94,6 @@ private:
     TRect page_;
     QFontMetrics metrics_;
     TColor brushColor_ = clWhite;
-    TBrushStyle brushStyle_ = bsSolid;
     int penWidth_ = 1;
     int penX_ = 0, penY_ = 0;
     std::vector<TPageShape> shapes_;

@@ -2,16 +2,14 @@
 
 #include <cmath>
 #include <memory>
-#include <new>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
 #include "app/export/atomic_file.h"
 #include "app/export/vector_page.h"
 #include "errors/exceptions.h"
-#include "scale/rendering/picture_area.h"
+#include "platform/paint/png_encoding.h"
 #include "scale/rendering/scale_redraw.h"
 
 namespace {
@@ -26,21 +24,19 @@ std::string RenderPng(const TScaleExport& picture) {
         picture.Width, picture.Height, picture.Entries,
         {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
     // What the window's picture area shows, the raster's top-left width x height, read in place:
-    // a cut copy would double the memory of a large picture.
+    // a cut copy would double the memory of a large picture. The density is stated on this view,
+    // which it alone holds; stated on a shared picture it would copy all the pixels.
     const QImage& full = raster->Image();
     QImage shown(full.constBits(), picture.Width, picture.Height, full.bytesPerLine(),
                  full.format());
     const int dotsPerMetre = static_cast<int>(std::lround(picture.Dpi / kMetresPerInch));
     shown.setDotsPerMeterX(dotsPerMetre);
     shown.setDotsPerMeterY(dotsPerMetre);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // Into memory, encoding fails only when memory runs out.
-    if (!shown.save(&buffer, "PNG")) {
+    const QByteArray bytes = EncodePng(shown);
+    // Into memory, a picture that exists fails to encode only when memory runs out.
+    if (bytes.isEmpty()) {
         throw EOutOfResources("Not enough memory to encode the picture as PNG");
     }
-    buffer.close();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

@@ -110,8 +110,8 @@ void Write(std::string& svg, const TPageEllipse& e, const TSvgPage&) {
         Append(svg, "<ellipse cx=\"", Number(e.CentreX), "\" cy=\"", Number(e.CentreY), "\" rx=\"",
                Number(e.RadiusX), "\" ry=\"", Number(e.RadiusY));
     }
-    Append(svg, "\" fill=\"", e.Fill ? Colour(*e.Fill) : std::string("none"), "\" stroke=\"",
-           Colour(clBlack), "\" stroke-width=\"", std::to_string(e.PenWidth), "\"/>\n");
+    Append(svg, "\" fill=\"", Colour(e.Fill), "\" stroke=\"", Colour(clBlack), "\" stroke-width=\"",
+           std::to_string(e.PenWidth), "\"/>\n");
 }
 
 void Write(std::string& svg, const TPageLine& line, const TSvgPage&) {

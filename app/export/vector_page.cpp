@@ -30,10 +30,6 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string ToStdString(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -78,7 +74,7 @@ public:
     }
     void operator()(const TPageEllipse& e) {
         painter_.setPen(BlackPen(e.PenWidth));
-        painter_.setBrush(e.Fill ? QBrush(ToQColor(*e.Fill)) : QBrush());
+        painter_.setBrush(ToQColor(e.Fill));
         painter_.drawEllipse(QPointF(e.CentreX, e.CentreY), e.RadiusX, e.RadiusY);
     }
     void operator()(const TPageLine& line) {
@@ -91,7 +87,7 @@ public:
             return;
         }
         painter_.setPen(ToQColor(text.Color));
-        painter_.drawText(QPointF(text.X, text.Baseline), ToQString(text.Text));
+        painter_.drawText(QPointF(text.X, text.Baseline), QString::fromStdString(text.Text));
     }
 
 private:
@@ -107,8 +103,8 @@ std::string PdfDocument(const TVectorPage& page, const std::vector<TPageShape>& 
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setTitle(ToQString(page.Title));
-        writer.setCreator(ToQString(page.Creator));
+        writer.setTitle(QString::fromStdString(page.Title));
+        writer.setCreator(QString::fromStdString(page.Creator));
         // The device unit is the point; the painter's transform makes its unit the picture pixel,
         // whatever the dpi, whole or not.
         writer.setResolution(static_cast<int>(kPointsPerInch));

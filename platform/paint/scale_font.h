@@ -13,5 +13,5 @@ QFont ScaleFont();
 // `pixelSize` pixels.
 QFont WindowFont(const QString& family, int pixelSize);
 
-// The family ScaleFont() uses on this machine, for diagnostics and the README.
+// The family ScaleFont() uses on this machine: the family a vector file names for its text.
 QString ScaleFontFamily();

@@ -5,9 +5,9 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
+#include "platform/paint/scale_font.h"
 #include "platform/widgets/event_handler.h"
 #include "platform/widgets/image.h"
-#include "platform/paint/scale_font.h"
 
 TForm::TForm(QWidget* owner) : QWidget(owner) {
     setAutoFillBackground(true);

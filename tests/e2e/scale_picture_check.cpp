@@ -26,13 +26,11 @@
 #include <QImage>
 #include <QString>
 
+#include "scale/rendering/picture_area.h"
 #include "scale/scale_geometry.h"
+#include "tests/test_measures.h"
 
 namespace {
-
-// The picture area's size follows the window's outer size less these margins.
-constexpr int kMarginX = 166;
-constexpr int kMarginY = 74;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxReported = 20;
@@ -195,11 +193,8 @@ struct Scale {
 };
 
 Scale SplitElements(int width, int height, const TScaleParameters& parameters) {
-    // Six pixels a character, 13 a line: close to the packaged font, and used only to find roughly
-    // where each label stands.
-    const TTextMeasure measure = [](const std::string& text) {
-        return TTextExtent{static_cast<int>(text.size()) * 6, 13};
-    };
+    // Close to the packaged font, and used only to find roughly where each label stands.
+    const TTextMeasure measure = SixByThirteen;
     Scale scale{ComputeScaleLayout(width, height), {}, {}, {}, {}, {}};
     std::vector<TScaleElement> elements = ComputeScale(width, height, parameters, measure);
     constexpr int kTicks = 91;
@@ -240,8 +235,8 @@ int CheckScale(const char* path, int outerWidth, int outerHeight, const TScalePa
     if (verdict.Failures() != 0) {
         return 1;
     }
-    const int width = outerWidth - kMarginX;
-    const int height = outerHeight - kMarginY;
+    const int width = outerWidth - kPictureAreaMarginX;
+    const int height = outerHeight - kPictureAreaMarginY;
     const Scale scale = SplitElements(width, height, p);
     const TScaleLayout& l = scale.Layout;
     const int R = l.Radius;

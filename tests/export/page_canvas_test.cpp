@@ -121,17 +121,17 @@ TEST(PageEllipse, TheOutlineRunsThroughTheMiddleOfTheRastersOutermostPixels) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.X1) + "," + std::to_string(c.Y1) + "," +
                      std::to_string(c.X2) + "," + std::to_string(c.Y2));
+        // On a grey raster, so that the white inside does not pass for the outline.
         QImage image(300, 300, QImage::Format_RGB32);
-        image.fill(Qt::white);
+        image.fill(Qt::gray);
         {
             TPainterCanvas canvas(&image, TPainterCanvas::TMode::Raster, {0, 0, 300, 300});
-            canvas.SetBrushStyle(bsClear);
             canvas.Ellipse(c.X1, c.Y1, c.X2, c.Y2);
         }
         int minX = 300, maxX = -1, minY = 300, maxY = -1;
         for (int y = 0; y < 300; ++y) {
             for (int x = 0; x < 300; ++x) {
-                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                if (image.pixel(x, y) == qRgb(0, 0, 0)) {
                     minX = std::min(minX, x);
                     maxX = std::max(maxX, x);
                     minY = std::min(minY, y);
@@ -145,7 +145,7 @@ TEST(PageEllipse, TheOutlineRunsThroughTheMiddleOfTheRastersOutermostPixels) {
         EXPECT_EQ(e->CentreX + e->RadiusX, maxX + 0.5);
         EXPECT_EQ(e->CentreY - e->RadiusY, minY + 0.5);
         EXPECT_EQ(e->CentreY + e->RadiusY, maxY + 0.5);
-        EXPECT_EQ(e->Fill, std::optional<TColor>(clWhite));
+        EXPECT_EQ(e->Fill, clWhite);
     }
     EXPECT_FALSE(PageEllipse(5, 5, 5, 40, 1, clWhite).has_value());
 }
