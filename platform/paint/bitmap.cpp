@@ -20,7 +20,7 @@ constexpr std::int64_t kMaxBytes = std::int64_t{1} << 30;
 
 } // namespace
 
-TBitmap::TBitmap() = default;
+TBitmap::TBitmap(double fontScale) : fontScale_(fontScale) {}
 TBitmap::~TBitmap() = default;
 
 void TBitmap::SetWidth(int width) {
@@ -54,9 +54,9 @@ void TBitmap::Resize(int width, int height) {
 
 TCanvas& TBitmap::Canvas() {
     if (!canvas_) {
-        canvas_ = std::make_unique<TPainterCanvas>(image_.isNull() ? nullptr : &image_,
-                                                   TPainterCanvas::TMode::Raster,
-                                                   TRect{0, 0, image_.width(), image_.height()});
+        canvas_ = std::make_unique<TPainterCanvas>(
+            image_.isNull() ? nullptr : &image_, TPainterCanvas::TMode::Raster,
+            TRect{0, 0, image_.width(), image_.height()}, fontScale_);
         if (fresh_) {
             canvas_->AssumeBlank(clWhite);
             fresh_ = false;

@@ -61,8 +61,9 @@ uchar* DirectPixels(const QPainter& painter, const TRect& area, qsizetype& bytes
 
 } // namespace
 
-TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect)
-    : mode_(mode), deviceRect_(deviceRect), font_(ScaleFont()), metrics_(font_) {
+TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
+                               double fontScale)
+    : mode_(mode), deviceRect_(deviceRect), font_(ScaleFont(fontScale)), metrics_(font_) {
     if (device != nullptr && !IsEmpty(deviceRect)) {
         painter_ = std::make_unique<QPainter>(device);
         painter_->setRenderHint(QPainter::Antialiasing, false);

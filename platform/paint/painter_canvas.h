@@ -22,8 +22,10 @@ class TPainterCanvas : public TCanvas {
 public:
     enum class TMode { Raster, Vector };
 
-    // `device` must outlive the canvas; `deviceRect` is the area that can be painted.
-    TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect);
+    // `device` must outlive the canvas; `deviceRect` is the area that can be painted. `fontScale`
+    // scales the scale font, for a raster drawn at a screen's device pixels (see ScaleFont).
+    TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
+                   double fontScale = 1.0);
     ~TPainterCanvas() override;
 
     TPainterCanvas(const TPainterCanvas&) = delete;
