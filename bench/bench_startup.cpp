@@ -18,8 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/runtime_dir.h"
 #include "bench/summary_reporter.h"
+#include "tests/private_runtime_dir.h"
 
 extern char** environ;
 
@@ -156,7 +156,7 @@ void PrintSummary(const TSummaryReporter& report) {
 int main(int argc, char** argv) {
     // The children inherit both: painted off-screen, and no warning about a missing runtime folder
     // in every start.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ChooseHeadlessQtUnlessSet();
     const TPrivateRuntimeDir runtimeDir;
     std::vector<char*> arguments = ArgumentsWithInterleaving(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;

@@ -14,12 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/resize_drag.h"
-#include "bench/runtime_dir.h"
 #include "bench/summary_reporter.h"
 #include "main_window/Unit1.h"
-#include "platform/widgets/application.h"
+#include "main_window/window_program.h"
 #include "platform/paint/bitmap.h"
-#include "scale/rendering/redraw_listener.h"
+#include "platform/widgets/application.h"
+#include "tests/private_runtime_dir.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void WindowRedraw(benchmark::State& state, int width, int height) {
 void ResizeDragAgain(benchmark::State& state) {
     const std::vector<QSize> sizes = DragSizes();
     long redraws = 0;
-    SetRedrawListener([&redraws](int, int) { ++redraws; });
+    MainForm->SetRedrawObserver([&redraws](int, int) { ++redraws; });
     bool sized = ResizeOuter(kDragFrom);
     for (const QSize& size : sizes) {
         sized = ResizeOuter(size) && sized;
@@ -113,7 +113,7 @@ void ResizeDragAgain(benchmark::State& state) {
         }
         counted += redraws - before;
     }
-    SetRedrawListener(nullptr);
+    MainForm->SetRedrawObserver(nullptr);
     if (WindowFailed(state)) {
         return;
     }
@@ -155,7 +155,7 @@ void PrintSummary(const TSummaryReporter& report) {
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ChooseHeadlessQtUnlessSet();
     const TPrivateRuntimeDir runtimeDir;
     std::vector<char*> arguments = ArgumentsWithInterleaving(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         g_windowError = (title + QStringLiteral(": ") + text).toStdString();
         std::fprintf(stderr, "%s\n", g_windowError.c_str());
     });
-    Application->CreateForm(MainForm);
+    StartMainWindow(application);
     MainForm->show();
     // Shown as a user sees it before anything is measured: exposed, and painted once.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -10,7 +10,6 @@
 #include "main_window/Unit1.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/display_check.h"
-#include "scale/rendering/redraw_listener.h"
 
 int main(int argc, char** argv) {
     if (!CheckDisplayOrExplain(kWindowProgramName)) {
@@ -24,14 +23,14 @@ int main(int argc, char** argv) {
 
     const std::vector<QSize> sizes = DragSizes();
     long redraws = 0;
-    SetRedrawListener([&redraws](int, int) { ++redraws; });
+    MainForm->SetRedrawObserver([&redraws](int, int) { ++redraws; });
     bool sized = true;
     const auto start = std::chrono::steady_clock::now();
     for (const QSize& size : sizes) {
         sized = ResizeOuter(size) && sized;
     }
     const auto end = std::chrono::steady_clock::now();
-    SetRedrawListener(nullptr);
+    MainForm->SetRedrawObserver(nullptr);
     if (failed || !sized) {
         return 4;
     }

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QSize>
 
-#include "main_window/Unit1.h"
+#include "tests/window_sizing.h"
 
 inline constexpr QSize kDragFrom{527, 403}; // the window as it opens
 inline constexpr QSize kDragTo{1920, 1080};
@@ -25,13 +25,4 @@ inline std::vector<QSize> DragSizes() {
                            along(kDragFrom.height(), kDragTo.height()));
     }
     return sizes;
-}
-
-// Gives the window the outer size `outer` and lets it handle every event that follows; false when
-// the window did not take that size.
-inline bool ResizeOuter(QSize outer) {
-    const QSize frame = MainForm->frameGeometry().size() - MainForm->size();
-    MainForm->resize(outer - frame);
-    QApplication::processEvents();
-    return MainForm->Width() == outer.width() && MainForm->Height() == outer.height();
 }

@@ -14,10 +14,6 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-// The first picture is laid out for this drawing area, before the window has a size of its own.
-constexpr int kFirstPictureWidth = 417;
-constexpr int kFirstPictureHeight = 281;
-
 constexpr char kEnter = 13;
 
 // A logical size in the screen's device pixels, rounded down (and kept a 32-bit size).
@@ -75,6 +71,9 @@ void TMainForm::Button1Click(QObject*) {
 }
 
 void TMainForm::PaintScale(int width, int height) {
+    if (redrawObserver_) {
+        redrawObserver_(width, height);
+    }
     TScaleEntries entries;
     entries.PotAngle = PotAngleEdit->Text();
     entries.PotMinRes = PotMinResEdit->Text();

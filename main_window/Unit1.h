@@ -3,6 +3,8 @@
 // The main window: four entries, the markings choice, the end-stop box, two buttons and the
 // picture area. It keeps no data of its own; every redraw reads the controls afresh.
 
+#include <functional>
+
 #include <QObject>
 
 #include "platform/widgets/button.h"
@@ -35,6 +37,11 @@ public:
     explicit TMainForm(QWidget* owner);
     ~TMainForm() override;
 
+    // Told the drawing-area size at the start of every redraw: how tests and benchmarks see how
+    // often the window redraws and for which size. The window keeps nothing else for them.
+    using TRedrawObserver = std::function<void(int width, int height)>;
+    void SetRedrawObserver(TRedrawObserver observer) { redrawObserver_ = std::move(observer); }
+
     // Event handlers, bound to the controls' events by name in the form description.
 public Q_SLOTS:
     void FormResize(QObject* Sender);
@@ -47,6 +54,8 @@ private:
     // One redraw for a drawing area of width x height; the picture area keeps its old picture if
     // it fails.
     void PaintScale(int width, int height);
+
+    TRedrawObserver redrawObserver_;
 };
 
 // The one main window.

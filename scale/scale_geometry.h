@@ -25,6 +25,8 @@ struct TScaleElement {
     int X1, Y1, X2, Y2;
     int PenWidth;
     std::string Text;
+
+    bool operator==(const TScaleElement&) const = default;
 };
 
 struct TScaleParameters {

@@ -13,7 +13,6 @@
 
 #include "main_window/Unit1.h"
 #include "platform/widgets/application.h"
-#include "scale/rendering/redraw_listener.h"
 
 class THeadlessMainFormTest : public testing::Test {
 protected:
@@ -21,11 +20,11 @@ protected:
     std::vector<std::pair<QString, QString>> Errors;
 
     void SetUp() override {
-        SetRedrawListener([this](int w, int h) { Redraws.emplace_back(w, h); });
         Application->SetErrorPresenter([this](const QString& title, const QString& text) {
             Errors.emplace_back(title, text);
         });
         MainForm = new TMainForm(nullptr);
+        MainForm->SetRedrawObserver([this](int w, int h) { Redraws.emplace_back(w, h); });
         MainForm->DoCreate();
         MainForm->show();
         QApplication::setActiveWindow(MainForm);
@@ -33,7 +32,6 @@ protected:
     }
 
     void TearDown() override {
-        SetRedrawListener(nullptr);
         Application->SetErrorPresenter(nullptr);
         delete MainForm;
         MainForm = nullptr;

@@ -26,8 +26,9 @@
 #include "platform/paint/scale_font.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/event_handler.h"
-#include "scale/rendering/redraw_listener.h"
+#include "scale/rendering/picture_area.h"
 #include "tests/headless_main_form.h"
+#include "tests/window_sizing.h"
 
 namespace {
 
@@ -203,15 +204,13 @@ TEST_F(MainWindow, ResizingSizesThePictureAreaFromTheOuterSizeAndNeverMovesTheCo
                                                       MainForm->MechLimitsCheck}) {
         column.push_back(w->geometry());
     }
-    const QSize frame = MainForm->frameGeometry().size() - MainForm->size();
     struct Case {
         int OuterW, OuterH;
     };
     for (const Case c : {Case{800, 600}, Case{527, 403}, Case{1920, 1080}, Case{160, 70}}) {
         TakeRedraws();
-        MainForm->resize(c.OuterW - frame.width(), c.OuterH - frame.height());
-        QApplication::processEvents();
-        const Size area{c.OuterW - 166, c.OuterH - 74};
+        ResizeOuter(QSize(c.OuterW, c.OuterH));
+        const Size area{c.OuterW - kPictureAreaMarginX, c.OuterH - kPictureAreaMarginY};
         EXPECT_EQ(AreaSize(), area) << c.OuterW << "x" << c.OuterH;
         EXPECT_EQ(TakeRedraws(), std::vector<Size>{area});
         EXPECT_TRUE(TakeErrors().empty());
@@ -230,6 +229,7 @@ TEST_F(MainWindow, ResizingSizesThePictureAreaFromTheOuterSizeAndNeverMovesTheCo
 
 struct FailureCase {
     const char* Name;
+    const char* Angle; // the angle entry's text for the case
     TEdit* TMainForm::*Entry;
     const char* Text;
     const char* Shown;
@@ -245,9 +245,7 @@ TEST_P(MainWindowFailure, ShowsTheMessageWithItsFullStopAndKeepsThePicture) {
     const FailureCase& c = GetParam();
     Focus(MainForm->Button2);
     const QImage before = MainForm->Image->Picture();
-    if (std::string(c.Name) == "ZeroByZero") {
-        MainForm->PotAngleEdit->setText("0");
-    }
+    MainForm->PotAngleEdit->setText(c.Angle);
     (MainForm->*c.Entry)->setText(QString::fromUtf8(c.Text));
     TakeRedraws();
     Click(MainForm->Button2);
@@ -266,15 +264,15 @@ TEST_P(MainWindowFailure, ShowsTheMessageWithItsFullStopAndKeepsThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, MainWindowFailure,
-    testing::Values(FailureCase{"Empty", &TMainForm::PotAngleEdit, "",
+    testing::Values(FailureCase{"Empty", "280", &TMainForm::PotAngleEdit, "",
                                 "'' is not a valid floating point value."},
-                    FailureCase{"CommaWhereTheSeparatorIsADot", &TMainForm::PotMinResEdit, "12,5",
-                                "'12,5' is not a valid floating point value."},
-                    FailureCase{"TooLargeForASingle", &TMainForm::PotNomResEdit, "1e39",
+                    FailureCase{"CommaWhereTheSeparatorIsADot", "280", &TMainForm::PotMinResEdit,
+                                "12,5", "'12,5' is not a valid floating point value."},
+                    FailureCase{"TooLargeForASingle", "280", &TMainForm::PotNomResEdit, "1e39",
                                 "Floating point overflow."},
-                    FailureCase{"MaximumEqualsMinimum", &TMainForm::PotMaxResEdit, "12",
+                    FailureCase{"MaximumEqualsMinimum", "280", &TMainForm::PotMaxResEdit, "12",
                                 "Floating point division by zero."},
-                    FailureCase{"ZeroByZero", &TMainForm::PotMaxResEdit, "12",
+                    FailureCase{"ZeroByZero", "0", &TMainForm::PotMaxResEdit, "12",
                                 "Invalid floating point operation."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.Name; });
 
@@ -479,13 +477,12 @@ TEST_F(MainWindow, MarkingsItemsHaveAsMuchRoomAboveTheFirstAsBelowTheLast) {
 TEST_F(MainWindow, PictureIsDrawnAtTheScreensDevicePixels) {
     const double ratio = MainForm->devicePixelRatioF();
     auto device = [ratio](int logical) { return static_cast<int>(std::floor(logical * ratio)); };
-    EXPECT_EQ(TakeRedraws(),
-              (std::vector<Size>{{device(417), device(281)}, {device(361), device(329)}}));
+    EXPECT_EQ(TakeRedraws(), (std::vector<Size>{{417, 281}, {361, 329}}));
     EXPECT_EQ(MainForm->Image->Picture().size(), QSize(device(527), device(403)));
     Click(MainForm->Button1);
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(device(527), device(403)));
     ResizeOuter(700, 500);
-    EXPECT_EQ(TakeRedraws().back(), (Size{device(700 - 166), device(500 - 74)}));
+    EXPECT_EQ(TakeRedraws().back(), (Size{700 - 166, 500 - 74}));
     EXPECT_EQ(AreaSize(), (Size{700 - 166, 500 - 74}));
     EXPECT_EQ(MainForm->Image->Picture().size(), QSize(device(700), device(500)));
 }

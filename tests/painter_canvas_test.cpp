@@ -4,14 +4,15 @@
 #include <vector>
 
 #include <QColor>
+#include <QFontDatabase>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
-#include "platform/paint/bitmap.h"
 #include "errors/exceptions.h"
+#include "platform/paint/bitmap.h"
 #include "platform/paint/line_pixels.h"
 #include "platform/paint/painter_canvas.h"
 #include "platform/paint/scale_font.h"
@@ -248,7 +249,9 @@ TEST(RasterCanvas, TextStandsOnAnOpaqueBoxOfItsMeasuredSize) {
 }
 
 TEST(ScaleFont, IsTheNamedFontWithTheMetricsTheLayoutAssumes) {
-    EXPECT_EQ(ScaleFontFamily(), "DejaVu Sans Condensed");
+    // The classic font where the machine has it, else the packaged one, never another.
+    const bool classic = QFontDatabase::families().contains("MS Sans Serif", Qt::CaseInsensitive);
+    EXPECT_EQ(ScaleFontFamily(), classic ? "MS Sans Serif" : "DejaVu Sans Condensed");
     TBitmap bitmap;
     TCanvas& canvas = bitmap.Canvas(); // an empty raster still measures
     EXPECT_EQ(canvas.TextHeight("10"), 13);

@@ -7,7 +7,8 @@
 #include "tests/private_runtime_dir.h"
 
 int main(int argc, char** argv) {
-    PrepareHeadlessQtEnvironment();
+    ChooseHeadlessQtUnlessSet();
+    const TPrivateRuntimeDir runtimeDir;
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

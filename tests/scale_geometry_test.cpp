@@ -1,4 +1,4 @@
-// The worked examples of the scale, reproduced to the pixel, and the failures in their order.
+// Scales with known coordinates, reproduced to the pixel, and the failures in their order.
 
 #include <cfenv>
 #include <climits>
@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ std::vector<Pt> Positions(const std::vector<TScaleElement>& labels) {
     return out;
 }
 
-TEST(ScaleGeometry, DefaultHzScaleMatchesTheWorkedExample) {
+TEST(ScaleGeometry, DefaultHzScaleAt417x281HasItsKnownCoordinates) {
     const TScaleLayout layout = ComputeScaleLayout(417, 281);
     EXPECT_EQ(layout.CenterX, 104);
     EXPECT_EQ(layout.CenterY, 140);
@@ -406,6 +407,7 @@ TEST(ScaleGeometry, EachScaleFollowsFromItsOwnEntriesAlone) {
 struct FailureCase {
     const char* Name;
     TScaleParameters Parameters;
+    const std::type_info* Class;
     const char* Message;
     int LabelsMeasuredBeforeFailure;
 };
@@ -428,12 +430,7 @@ TEST_P(ScaleFailure, ReportsTheFirstConditionAndStops) {
         FAIL() << "no failure";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), c.Message);
-        const std::string expectedClass =
-            c.Message == std::string("Floating point overflow") ? typeid(EOverflow).name()
-            : c.Message == std::string("Floating point division by zero")
-                ? typeid(EZeroDivide).name()
-                : typeid(EInvalidOp).name();
-        EXPECT_EQ(typeid(e).name(), expectedClass);
+        EXPECT_EQ(typeid(e), *c.Class) << typeid(e).name();
     }
     EXPECT_EQ(measured, c.LabelsMeasuredBeforeFailure);
 }
@@ -443,33 +440,45 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"EqualEndsNonZeroProduct",
                     {280, 5, 5, 10, 0, "Hz", true},
+                    &typeid(EZeroDivide),
                     "Floating point division by zero",
                     0},
         FailureCase{"EqualEndsZeroAngle",
                     {0, 5, 5, 10, 0, "Hz", true},
+                    &typeid(EInvalidOp),
                     "Invalid floating point operation",
                     0},
         FailureCase{"EqualEndsZeroMinimum",
                     {280, 0, 0, 10, 0, "Hz", true},
+                    &typeid(EInvalidOp),
                     "Invalid floating point operation",
                     0},
         // The quotient is checked before S could overflow.
         FailureCase{"DivisionBeforeOverflow",
                     {3e38f, 5, 5, 1e38f, 0, "Hz", true},
+                    &typeid(EZeroDivide),
                     "Floating point division by zero",
                     0},
-        FailureCase{
-            "StartOverflows", {3e38f, 1, 2, 0, 0, "Hz", true}, "Floating point overflow", 0},
-        FailureCase{
-            "SweepOverflows", {3e38f, 0, 1, 10, 0, "Hz", false}, "Floating point overflow", 0},
+        FailureCase{"StartOverflows",
+                    {3e38f, 1, 2, 0, 0, "Hz", true},
+                    &typeid(EOverflow),
+                    "Floating point overflow",
+                    0},
+        FailureCase{"SweepOverflows",
+                    {3e38f, 0, 1, 10, 0, "Hz", false},
+                    &typeid(EOverflow),
+                    "Floating point overflow",
+                    0},
         // An angle with no sine: the end stops fail before any label is measured.
         FailureCase{"EndStopHasNoSine",
                     {1.1e18f, 0, 1, 0, 0, "Hz", true},
+                    &typeid(EInvalidOp),
                     "Invalid floating point operation",
                     0},
         // Ticks 0 to 9 have a sine, tick 10 does not: one label was measured before it failed.
         FailureCase{"TickTenHasNoSine",
                     {1, 0, 1, 5e18f, 0, "Hz", false},
+                    &typeid(EInvalidOp),
                     "Invalid floating point operation",
                     1}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.Name; });

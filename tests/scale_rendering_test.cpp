@@ -219,20 +219,13 @@ TEST(ScaleRendering, AFailingRedrawRaisesItsErrorAndMakesNoPicture) {
         {badAngleAndMin, "'' is not a valid floating point value"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<TBitmap> picture;
         try {
-            picture = RedrawScale(361, 329, c.Entries, kWindow, kPictureArea);
+            RedrawScale(361, 329, c.Entries, kWindow, kPictureArea);
             ADD_FAILURE() << "no failure for " << c.Message;
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.Message);
         }
-        EXPECT_EQ(picture, nullptr);
     }
-}
-
-TEST(ScaleRendering, WritesTheDefaultScaleForPeopleToLookAt) {
-    const QImage image = Redraw(DefaultEntries()).copy(0, 0, 361, 329);
-    EXPECT_TRUE(image.save("scale-default.png"));
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 
 #include "scale/scale_geometry.h"
 
-// The measure the worked examples are stated in: 6 pixels a character, 13 pixels a text.
+// A font of fixed extents, 6 pixels a character and 13 pixels a text, as the classic 8-point
+// window font measures digits: the cases with known coordinates are computed with it.
 inline TTextExtent SixByThirteen(const std::string& text) {
     return {static_cast<int>(text.size()) * 6, 13};
 }

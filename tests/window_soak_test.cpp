@@ -14,8 +14,8 @@
 
 #include "main_window/Unit1.h"
 #include "platform/widgets/application.h"
-#include "scale/rendering/redraw_listener.h"
 #include "tests/headless_main_form.h"
+#include "tests/window_sizing.h"
 
 namespace {
 
@@ -35,12 +35,6 @@ class WindowSoak : public THeadlessMainFormTest {
 protected:
     int RedrawCount() const { return static_cast<int>(Redraws.size()); }
     QString ErrorText(std::size_t k) const { return Errors[k].second; }
-
-    static void ResizeOuter(int width, int height) {
-        const QSize frame = MainForm->frameGeometry().size() - MainForm->size();
-        MainForm->resize(std::max(width - frame.width(), 1), std::max(height - frame.height(), 1));
-        QApplication::processEvents();
-    }
 };
 
 TEST_F(WindowSoak, TenThousandRedrawsWithRandomEntriesAndSizes) {
@@ -72,7 +66,7 @@ TEST_F(WindowSoak, TenThousandRedrawsWithRandomEntriesAndSizes) {
         switch (i % 4) {
         case 0: {
             const QSize size = pick(sizes);
-            ResizeOuter(size.width(), size.height());
+            ResizeOuter(size);
             break;
         }
         case 1:
@@ -122,11 +116,11 @@ TEST_F(WindowSoak, TenThousandRedrawsWithRandomEntriesAndSizes) {
 TEST_F(WindowSoak, ARasterBeyondMemoryFailsThatRedrawAndKeepsThePicture) {
     const QImage before = MainForm->Image->Picture();
     Errors.clear();
-    ResizeOuter(40000, 120);
+    ResizeOuter(QSize(40000, 120));
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(ErrorText(0), "Not enough memory for a picture of 40000 x 120 pixels.");
     EXPECT_EQ(MainForm->Image->Picture(), before);
-    ResizeOuter(600, 400);
+    ResizeOuter(QSize(600, 400));
     EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(MainForm->Image->Picture().size(), QSize(600, 400));
 }

@@ -8,7 +8,8 @@
 #include "platform/widgets/application.h"
 
 int main(int argc, char** argv) {
-    PrepareHeadlessQtEnvironment();
+    ChooseHeadlessQtUnlessSet();
+    const TPrivateRuntimeDir runtimeDir;
     testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
     return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
+#include "platform/paint/bitmap.h"
 
 namespace {
 
@@ -17,27 +18,44 @@ const char* const kSynopsis =
     "Usage: knobscale-export [--angle TEXT] [--min TEXT] [--max TEXT] [--nominal TEXT] [--rpm]\n"
     "                        [--no-limits] [--size WIDTHxHEIGHT] [--dpi N] -o FILE.{png,svg,pdf}\n";
 
-const char* const kDetails =
-    "\n"
-    "Draws the knob scale into FILE without opening a window: a PNG picture with the very pixels\n"
-    "the window shows, or an SVG or PDF page to print at 100 %. The file's extension chooses.\n"
-    "\n"
-    "  --angle TEXT        rotation angle in degrees (default 280)\n"
-    "  --min TEXT          minimum resistance (default 12)\n"
-    "  --max TEXT          maximum resistance (default 22030)\n"
-    "  --nominal TEXT      nominal resistance (default 22000)\n"
-    "  --rpm               number the ticks 6 to 60 RPM instead of 1 to 10 Hz\n"
-    "  --no-limits         leave out the two end stops\n"
-    "  --size WIDTHxHEIGHT drawing area in pixels, each side 1 to 32767 (default 417x281)\n"
-    "  --dpi N             pixels per inch on the SVG or PDF page and in the PNG, 10 to 9600\n"
-    "                      (default 96)\n"
-    "  -o, --output FILE   the file to write, ending in .png, .svg or .pdf\n"
-    "  --help              show this help and exit\n"
-    "  --version           show the version and exit\n"
-    "\n"
-    "The texts are read as the window reads them, with your locale's decimal separator.\n"
-    "Exit status: 0 when the file is written; 1 when the scale or the file fails, with the\n"
-    "window's message on standard error and no file written; 2 for a wrong command line.\n";
+std::string Details() {
+    const TScaleExport defaults;
+    const TScaleEntries& entries = defaults.Entries;
+    return std::string() +
+           "\n"
+           "Draws the knob scale into FILE without opening a window: a PNG picture with the very "
+           "pixels\n"
+           "the window shows, or an SVG or PDF page to print at 100 %. The file's extension "
+           "chooses.\n"
+           "\n"
+           "  --angle TEXT        rotation angle in degrees (default " +
+           entries.PotAngle +
+           ")\n"
+           "  --min TEXT          minimum resistance (default " +
+           entries.PotMinRes +
+           ")\n"
+           "  --max TEXT          maximum resistance (default " +
+           entries.PotMaxRes +
+           ")\n"
+           "  --nominal TEXT      nominal resistance (default " +
+           entries.PotNomRes +
+           ")\n"
+           "  --rpm               number the ticks 6 to 60 RPM instead of 1 to 10 Hz\n"
+           "  --no-limits         leave out the two end stops\n"
+           "  --size WIDTHxHEIGHT drawing area in pixels, each side 1 to " +
+           std::to_string(kMaxRasterSide) + " (default " + std::to_string(defaults.Width) + "x" +
+           std::to_string(defaults.Height) + ")\n" +
+           "  --dpi N             pixels per inch on the SVG or PDF page and in the PNG, " +
+           std::to_string(kMinDpi) + " to " + std::to_string(kMaxDpi) + "\n" +
+           "                      (default " + std::to_string(defaults.Dpi) + ")\n" +
+           "  -o, --output FILE   the file to write, ending in .png, .svg or .pdf\n"
+           "  --help              show this help and exit\n"
+           "  --version           show the version and exit\n"
+           "\n"
+           "The texts are read as the window reads them, with your locale's decimal separator.\n"
+           "Exit status: 0 when the file is written; 1 when the scale or the file fails, with the\n"
+           "window's message on standard error and no file written; 2 for a wrong command line.\n";
+}
 
 std::string ToLower(std::string_view text) {
     std::string lower(text);
@@ -175,14 +193,14 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
             const std::optional<int> width =
                 x == std::string::npos
                     ? std::nullopt
-                    : ReadCount(std::string_view(*given).substr(0, x), 1, kMaxSide);
+                    : ReadCount(std::string_view(*given).substr(0, x), 1, kMaxRasterSide);
             const std::optional<int> height =
                 x == std::string::npos
                     ? std::nullopt
-                    : ReadCount(std::string_view(*given).substr(x + 1), 1, kMaxSide);
+                    : ReadCount(std::string_view(*given).substr(x + 1), 1, kMaxRasterSide);
             if (!width || !height) {
                 return UsageError("--size wants WIDTHxHEIGHT, each 1 to " +
-                                  std::to_string(kMaxSide) + " pixels, not '" + *given + "'");
+                                  std::to_string(kMaxRasterSide) + " pixels, not '" + *given + "'");
             }
             command.Picture.Width = *width;
             command.Picture.Height = *height;
@@ -211,7 +229,7 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
 int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::ostream& err) {
     switch (command.Action) {
     case TExportAction::Help:
-        out << kSynopsis << kDetails;
+        out << kSynopsis << Details();
         return out.flush() ? kExitWritten : kExitFailed;
     case TExportAction::Version:
         out << kProgram << ' ' << KNOBSCALE_VERSION << '\n';

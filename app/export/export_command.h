@@ -12,9 +12,8 @@ inline constexpr int kExitWritten = 0;
 inline constexpr int kExitFailed = 1; // the scale or the file failed
 inline constexpr int kExitUsage = 2;  // the command line cannot be run
 
-// Bounds of the numeric options. A side beyond 32767 pixels is beyond what QPainter paints; a PNG
-// is further bound by the window's raster (see TBitmap), which reports its own failure.
-inline constexpr int kMaxSide = 32767;
+// Bounds of the numeric options. A side is at most kMaxRasterSide, what QPainter paints; a PNG is
+// further bound by the window's raster (see TBitmap), which reports its own failure.
 inline constexpr int kMinDpi = 10;
 inline constexpr int kMaxDpi = 9600;
 

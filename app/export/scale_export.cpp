@@ -1,46 +1,36 @@
 #include "app/export/scale_export.h"
 
-#include <cmath>
 #include <memory>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
 #include "app/export/atomic_file.h"
-#include "errors/exceptions.h"
 #include "app/export/vector_page.h"
-#include "scale/rendering/picture_area.h"
+#include "errors/exceptions.h"
+#include "platform/paint/png_encoding.h"
 #include "scale/rendering/scale_redraw.h"
 
 namespace {
 
-constexpr double kMetresPerInch = 0.0254;
 const char* const kDocumentTitle = "Knob scale";
 const char* const kCreator = "knobscale-export";
 
-std::string EncodePng(const QImage& picture, int dpi) {
-    QImage stamped = picture;
-    const int dotsPerMetre = static_cast<int>(std::lround(dpi / kMetresPerInch));
-    stamped.setDotsPerMeterX(dotsPerMetre);
-    stamped.setDotsPerMeterY(dotsPerMetre);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!stamped.save(&buffer, "PNG")) {
+std::string PngFile(const QImage& picture, int dpi) {
+    const QByteArray bytes = EncodePng(picture, dpi);
+    if (bytes.isEmpty()) {
         throw Exception("Cannot encode the picture as PNG");
     }
-    buffer.close();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 std::string RenderPng(const TScaleExport& picture) {
     const TRect area{0, 0, picture.Width, picture.Height};
-    std::unique_ptr<TBitmap> raster =
-        RedrawScale(picture.Width, picture.Height, picture.Entries,
-                    {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
+    std::unique_ptr<TBitmap> raster = RedrawScale(
+        picture.Width, picture.Height, picture.Entries,
+        {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
     // What the window's picture area shows: the raster's top-left width x height.
-    return EncodePng(raster->Image().copy(0, 0, picture.Width, picture.Height), picture.Dpi);
+    return PngFile(raster->Image().copy(0, 0, picture.Width, picture.Height), picture.Dpi);
 }
 
 std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/export/form_initial_values.h"
+#include "scale/rendering/picture_area.h"
 #include "scale/rendering/scale_painter.h"
 
 enum class TExportFormat { Png, Svg, Pdf };
@@ -12,15 +14,18 @@ enum class TExportFormat { Png, Svg, Pdf };
 // The markings choices as the window offers them.
 inline constexpr int kMarkingsHz = 0;
 inline constexpr int kMarkingsRpm = 1;
-inline constexpr const char* kCaptionHz = "Hz";
-inline constexpr const char* kCaptionRpm = "RPM";
+inline constexpr const char* kCaptionHz = kFormMarkingsItems[kMarkingsHz];
+inline constexpr const char* kCaptionRpm = kFormMarkingsItems[kMarkingsRpm];
 
 // One picture to export. The defaults are the window's when it opens: its entries, and the drawing
 // area of its first picture.
 struct TScaleExport {
-    TScaleEntries Entries{"280", "12", "22030", "22000", kMarkingsHz, kCaptionHz, true};
-    int Width = 417; // drawing area, pixels
-    int Height = 281;
+    TScaleEntries Entries{kFormPotAngle,      kFormPotMinRes,
+                          kFormPotMaxRes,     kFormPotNomRes,
+                          kFormMarkingsIndex, kFormMarkingsItems[kFormMarkingsIndex],
+                          kFormMechLimits};
+    int Width = kFirstPictureWidth; // drawing area, pixels
+    int Height = kFirstPictureHeight;
     int Dpi = 96; // picture pixels per inch on a page, and the density a PNG states
     TExportFormat Format = TExportFormat::Png;
 };

@@ -23,10 +23,6 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string ToStdString(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -58,8 +54,8 @@ std::string PaintSvg(const TVectorPage& page, const std::function<void(TCanvas&)
     generator.setSize(QSize(page.Width, page.Height));
     generator.setViewBox(QRect(0, 0, page.Width, page.Height));
     generator.setResolution(page.Dpi);
-    generator.setTitle(ToQString(page.Title));
-    generator.setDescription(ToQString("Made with " + page.Creator));
+    generator.setTitle(QString::fromStdString(page.Title));
+    generator.setDescription(QString::fromStdString("Made with " + page.Creator));
     return Paint(&generator, buffer, page, paint, "SVG");
 }
 
@@ -70,8 +66,8 @@ std::string PaintPdf(const TVectorPage& page, const std::function<void(TCanvas&)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setTitle(ToQString(page.Title));
-    writer.setCreator(ToQString(page.Creator));
+    writer.setTitle(QString::fromStdString(page.Title));
+    writer.setCreator(QString::fromStdString(page.Creator));
     // One device unit is one picture pixel: the painter's coordinates are the picture's.
     writer.setResolution(page.Dpi);
     const QPageSize size(QSizeF(widthPoints, heightPoints), QPageSize::Point, QString(),

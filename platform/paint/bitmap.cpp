@@ -8,11 +8,6 @@
 
 namespace {
 
-// QPainter cannot paint beyond this many pixels in either direction, and a raster larger than
-// this many bytes would starve the machine before it was ever shown.
-constexpr int kMaxSide = 32767;
-constexpr std::int64_t kMaxBytes = std::int64_t{1} << 30;
-
 [[noreturn]] void ThrowNoMemoryFor(int width, int height) {
     throw EOutOfResources("Not enough memory for a picture of " + std::to_string(width) + " x " +
                           std::to_string(height) + " pixels");
@@ -37,7 +32,7 @@ void TBitmap::Resize(int width, int height) {
     canvas_.reset();
     QImage image;
     if (w > 0 && h > 0) {
-        if (w > kMaxSide || h > kMaxSide || std::int64_t{w} * h * 4 > kMaxBytes) {
+        if (w > kMaxRasterSide || h > kMaxRasterSide || std::int64_t{w} * h * 4 > kMaxRasterBytes) {
             ThrowNoMemoryFor(w, h);
         }
         image = QImage(w, h, QImage::Format_RGB32);

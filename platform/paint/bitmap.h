@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QImage>
@@ -7,6 +8,11 @@
 #include "platform/paint/canvas.h"
 
 class TPainterCanvas;
+
+// The largest raster: QPainter cannot paint beyond this many pixels in either direction, and a
+// raster larger than this many bytes would starve the machine before it was ever shown.
+inline constexpr int kMaxRasterSide = 32767;
+inline constexpr std::int64_t kMaxRasterBytes = std::int64_t{1} << 30;
 
 // An off-screen raster, white when new, in the screen's colour format. Its size is set height
 // first, then width; every size change gives a new white raster. A size whose pixels cannot be
@@ -20,8 +26,6 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
     void SetWidth(int width);
     void SetHeight(int height);
 

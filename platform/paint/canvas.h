@@ -11,7 +11,8 @@ inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clWindowText = clBlack;
 
-enum TBrushStyle { bsSolid, bsClear };
+// Solid is the one style the scale fills with.
+enum TBrushStyle { bsSolid };
 
 // Left and top included, right and bottom excluded.
 struct TRect {

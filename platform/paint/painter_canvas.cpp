@@ -17,11 +17,8 @@ QColor ToQColor(TColor color) {
     return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
 
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The part of [a, b) x [c, d) that lies on the device, or an empty rect.
+// The part of [a, b) x [c, d) that lies on the device; empty (Right <= Left or Bottom <= Top) when
+// none does.
 TRect Intersect(const TRect& r, const TRect& clip) {
     return {std::max(r.Left, clip.Left), std::max(r.Top, clip.Top), std::min(r.Right, clip.Right),
             std::min(r.Bottom, clip.Bottom)};
@@ -101,7 +98,7 @@ void TPainterCanvas::ApplyBrush() {
     if (!painter_) {
         return;
     }
-    painter_->setBrush(brushStyle_ == bsSolid ? QBrush(ToQColor(brushColor_)) : QBrush());
+    painter_->setBrush(QBrush(ToQColor(brushColor_)));
 }
 
 void TPainterCanvas::SetBrushColor(TColor color) {
@@ -109,9 +106,8 @@ void TPainterCanvas::SetBrushColor(TColor color) {
     ApplyBrush();
 }
 
-void TPainterCanvas::SetBrushStyle(TBrushStyle style) {
-    brushStyle_ = style;
-    ApplyBrush();
+void TPainterCanvas::SetBrushStyle(TBrushStyle) {
+    // Solid is the only style, and the brush is always solid.
 }
 
 void TPainterCanvas::SetPenWidth(int width) {
@@ -125,7 +121,7 @@ void TPainterCanvas::AssumeBlank(TColor color) {
 }
 
 void TPainterCanvas::FillRect(const TRect& rect) {
-    if (!painter_ || brushStyle_ != bsSolid) {
+    if (!painter_) {
         return;
     }
     if (blank_ && brushColor_ == blankColor_) {
@@ -165,7 +161,7 @@ void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         // pixel: on a new raster, and inside a circle drawn there with nothing else since (the
         // inner ring inside the outer). It is most of a redraw's cost on a large raster, so the
         // outline alone is drawn then. Qt's fill of a circle this size never touches its outline.
-        const bool whiteFill = brushStyle_ == bsSolid && brushColor_ == blankColor_;
+        const bool whiteFill = brushColor_ == blankColor_;
         const bool circle =
             width == height && width >= kLeastCircleForOutlineOnly && penWidth_ == 1;
         const bool insideWhiteCircle =
@@ -237,7 +233,7 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
     if (!painter_) {
         return;
     }
-    const QString qtext = ToQString(text);
+    const QString qtext = QString::fromStdString(text);
     const std::int64_t right = std::int64_t{x} + metrics_.horizontalAdvance(qtext);
     const std::int64_t bottom = std::int64_t{y} + metrics_.height();
     if (right <= deviceRect_.Left || bottom <= deviceRect_.Top || x >= deviceRect_.Right ||
@@ -246,10 +242,8 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
     }
     blank_ = false;
     whiteCircle_ = false;
-    if (brushStyle_ == bsSolid) {
-        FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
-                  static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});
-    }
+    FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
+              static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});
     const QPen pen = painter_->pen();
     painter_->setPen(ToQColor(clWindowText));
     painter_->drawText(QPoint(x, y + metrics_.ascent()), qtext);
@@ -257,7 +251,7 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
 }
 
 int TPainterCanvas::TextWidth(const std::string& text) {
-    return metrics_.horizontalAdvance(ToQString(text));
+    return metrics_.horizontalAdvance(QString::fromStdString(text));
 }
 
 int TPainterCanvas::TextHeight(const std::string& text) {

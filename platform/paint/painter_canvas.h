@@ -59,7 +59,6 @@ private:
     QFontMetrics metrics_;
     std::unique_ptr<QPainter> painter_; // null on an empty raster
     TColor brushColor_ = clWhite;
-    TBrushStyle brushStyle_ = bsSolid;
     int penWidth_ = 1;
     int penX_ = 0, penY_ = 0;
     std::vector<TPixel> pixels_; // reused by every line

@@ -18,5 +18,5 @@ enum class TTextSmoothing { Crisp, Smoothed };
 QFont WindowFont(const QString& family, int pixelSize,
                  TTextSmoothing smoothing = TTextSmoothing::Crisp);
 
-// The family ScaleFont() uses on this machine, for diagnostics and the README.
+// The family ScaleFont() uses on this machine: the family a vector file names for its text.
 QString ScaleFontFamily();

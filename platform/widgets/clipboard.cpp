@@ -1,10 +1,10 @@
 #include "platform/widgets/clipboard.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include "platform/paint/png_encoding.h"
 
 void TClipboard::Assign(const QImage& picture) {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -12,12 +12,8 @@ void TClipboard::Assign(const QImage& picture) {
         clipboard->clear();
         return;
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("image/png"), EncodePng(picture));
     data->setImageData(picture);
     clipboard->setMimeData(data); // the clipboard takes ownership and drops what it held
 }

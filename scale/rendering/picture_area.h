@@ -5,3 +5,8 @@
 // make the raster the window would have for the same drawing area.
 inline constexpr int kPictureAreaMarginX = 166;
 inline constexpr int kPictureAreaMarginY = 74;
+
+// The drawing area of the window's first picture, drawn before the window has a size of its own;
+// the export program's default drawing area.
+inline constexpr int kFirstPictureWidth = 417;
+inline constexpr int kFirstPictureHeight = 281;

@@ -29,7 +29,6 @@
 
 #include "main_window/Unit1.h"
 #include "main_window/window_program.h"
-#include "scale/rendering/redraw_listener.h"
 
 namespace {
 
@@ -149,8 +148,27 @@ void ListenOnStandardInput() {
     });
 }
 
+// Tells every redraw of the main window, from the first, which runs while the window is created:
+// the observer is set at the window's first event, as its controls are added.
+class TRedrawTeller : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!told_ && MainForm != nullptr && watched == MainForm) {
+            told_ = true;
+            MainForm->SetRedrawObserver([](int w, int h) {
+                Say("redraw " + QString::number(w) + " " + QString::number(h));
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool told_ = false;
+};
+
 // Runs as the application object is made, before the window exists.
 void Observe() {
+    qApp->installEventFilter(new TRedrawTeller);
     QTimer::singleShot(0, &ListenOnStandardInput);
 }
 Q_COREAPP_STARTUP_FUNCTION(Observe)
@@ -158,7 +176,5 @@ Q_COREAPP_STARTUP_FUNCTION(Observe)
 } // namespace
 
 int main(int argc, char** argv) {
-    SetRedrawListener(
-        [](int w, int h) { Say("redraw " + QString::number(w) + " " + QString::number(h)); });
     return RunWindowProgram(argc, argv);
 }

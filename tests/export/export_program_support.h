@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "scale/rendering/picture_area.h"
 #include "scale/rendering/scale_redraw.h"
 
 namespace export_test {
@@ -72,8 +73,9 @@ inline TScaleEntries DefaultEntries() {
 // What the window's picture area shows for a drawing area of width x height: its redraw, on the
 // raster of its outer size, cut to the area.
 inline QImage WindowPicture(const TScaleEntries& entries, int width, int height) {
-    std::unique_ptr<TBitmap> raster =
-        RedrawScale(width, height, entries, {width + 166, height + 74}, {0, 0, width, height});
+    std::unique_ptr<TBitmap> raster = RedrawScale(
+        width, height, entries, {width + kPictureAreaMarginX, height + kPictureAreaMarginY},
+        {0, 0, width, height});
     return raster->Image().copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
 }
 

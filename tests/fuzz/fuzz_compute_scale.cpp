@@ -25,23 +25,8 @@ struct Outcome {
     std::string Failure; // the exception's class and message; empty for a scale
 };
 
-bool SameElements(const std::vector<TScaleElement>& a, const std::vector<TScaleElement>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        const TScaleElement& x = a[k];
-        const TScaleElement& y = b[k];
-        if (x.Kind != y.Kind || x.X1 != y.X1 || x.Y1 != y.Y1 || x.X2 != y.X2 || x.Y2 != y.Y2 ||
-            x.PenWidth != y.PenWidth || x.Text != y.Text) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Same(const Outcome& a, const Outcome& b) {
-    return a.Failure == b.Failure && SameElements(a.Elements, b.Elements);
+    return a.Failure == b.Failure && a.Elements == b.Elements;
 }
 
 template <class E> void RequireMessage(const E& e, std::string_view expected, const char* name) {
@@ -183,8 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (with.Failure.empty() && without.Failure.empty()) {
         std::vector<TScaleElement> expected = without.Elements;
         expected.insert(expected.begin() + 2, with.Elements.begin() + 2, with.Elements.begin() + 4);
-        Require(SameElements(with.Elements, expected),
-                "the end stops changed the rest of the scale");
+        Require(with.Elements == expected, "the end stops changed the rest of the scale");
     } else if (!without.Failure.empty()) {
         Require(with.Failure == without.Failure || with.Failure == "EInvalidOp",
                 "end stops turned " + without.Failure + " into '" + with.Failure + "'");

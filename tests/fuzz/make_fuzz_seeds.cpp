@@ -1,5 +1,5 @@
 // Writes the starting corpora of the fuzz targets from the cases of the unit tests: every entry
-// text of the conversion table, and the worked examples and failures of the scale.
+// text of the conversion table, and the scales with known coordinates and the failures.
 
 #include <cfloat>
 #include <climits>
@@ -9,62 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/conversion_cases.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kArabicSeparator = "\xd9\xab";
-
 std::vector<FuzzInput::NumberInput> NumberSeeds() {
-    return {
-        {".", "280"},
-        {".", "  12  "},
-        {".", "+5"},
-        {".", "-7.25"},
-        {".", "5."},
-        {".", ".5"},
-        {".", "."},
-        {".", "-."},
-        {".", "0.1"},
-        {".", "1e3"},
-        {".", "1E+3"},
-        {".", "25e-1"},
-        {".", ".5e1"},
-        {".", "1e"},
-        {".", "1e-"},
-        {".", "7e000000000001"},
-        {".", "3.4028235e38"},
-        {".", "1e-50"},
-        {".", "1e-4999"},
-        {".", "1.4e-45"},
-        {",", "12,5"},
-        {kArabicSeparator, "12" + kArabicSeparator + "5"},
-        {kArabicSeparator, kArabicSeparator},
-        {".", ""},
-        {".", " "},
-        {".", "+"},
-        {".", "e5"},
-        {".", "- 5"},
-        {".", "1 000"},
-        {".", "1.2.3"},
-        {".", "1e5.0"},
-        {".", "1e+-5"},
-        {".", "0x10"},
-        {".", "inf"},
-        {".", std::string("1\0", 2)},
-        {kArabicSeparator, "12\xd9"},
-        {".", "1e5000"},
-        {".", "1e4999"},
-        {".", "1e-5000"},
-        {".", "1e39"},
-        {".", "-1e39"},
-        {".", "3.4028236e38"},
-        {".", "1e500"},
-        {".", "1e4000"},
-        {"", "22030"},
-    };
+    std::vector<FuzzInput::NumberInput> seeds;
+    for (const ConversionCase& c : kConversionCases) {
+        seeds.push_back({c.Separator, c.Text});
+    }
+    seeds.push_back({"", "22030"}); // no separator given: the default one
+    return seeds;
 }
 
 FuzzInput::ComputeInput Scale(int width, int height, TScaleParameters parameters) {
