@@ -59,12 +59,6 @@ protected:
         QApplication::processEvents();
     }
     static QWidget* Focused() { return QApplication::focusWidget(); }
-    // Sets the window's own size so that its outer size is width x height.
-    static void ResizeOuter(int width, int height) {
-        const QSize frame = MainForm->frameGeometry().size() - MainForm->size();
-        MainForm->resize(width - frame.width(), height - frame.height());
-        QApplication::processEvents();
-    }
     static bool OnWayland() { return QGuiApplication::platformName() == "wayland"; }
 };
 
@@ -318,7 +312,7 @@ TEST_F(MainWindow, ResizesWhileAFailureIsShownWaitForTheBoxThenTheAreaFollowsThe
             EXPECT_TRUE(ShowingHandlerFailure());
             EXPECT_EQ(TakeRedraws().size(), 1u); // the click's own, which failed
             for (const int w : {600, 640, 700}) {
-                ResizeOuter(w, w - 100);
+                ResizeOuter(QSize(w, w - 100));
             }
             redrawsWhileShown = TakeRedraws();
         }
@@ -428,21 +422,21 @@ TEST_F(MainWindow, ScrollBarsShowOnlyWhenTheWindowIsSmallerThanItsControls) {
                          Case{600, 360, false, true}, Case{100, 200, true, true},
                          // one bar takes the room that then lacks the other way
                          Case{160, 350, true, true}, Case{140, 370, true, true}}) {
-        ResizeOuter(c.ClientW + frame.width(), c.ClientH + frame.height());
+        ResizeOuter(QSize(c.ClientW + frame.width(), c.ClientH + frame.height()));
         const std::string name = std::to_string(c.ClientW) + "x" + std::to_string(c.ClientH);
         EXPECT_EQ(MainForm->HorizontalScrollBar()->isVisible(), c.Horizontal) << name;
         EXPECT_EQ(MainForm->VerticalScrollBar()->isVisible(), c.Vertical) << name;
     }
     // Scrolled to the end, the last control is in view; made large again, every
     // control is back where the form places it.
-    ResizeOuter(300 + frame.width(), 200 + frame.height());
+    ResizeOuter(QSize(300 + frame.width(), 200 + frame.height()));
     const QRect copyButton = MainForm->Button1->geometry();
     const_cast<QScrollBar*>(MainForm->VerticalScrollBar())->setValue(1000);
     EXPECT_FALSE(MainForm->HorizontalScrollBar()->isVisible());
     EXPECT_EQ(MainForm->Button1->geometry().bottom() + 1, 200);
     EXPECT_EQ(MainForm->Label1->y(), 8 - (copyButton.bottom() + 1 - 200));
     EXPECT_EQ(MainForm->VerticalScrollBar()->geometry(), QRect(300 - bar, 0, bar, 200));
-    ResizeOuter(800, 600);
+    ResizeOuter(QSize(800, 600));
     EXPECT_FALSE(MainForm->VerticalScrollBar()->isVisible());
     EXPECT_EQ(MainForm->Button1->geometry(), copyButton);
     EXPECT_EQ(MainForm->Label1->pos(), QPoint(16, 8));
@@ -481,7 +475,7 @@ TEST_F(MainWindow, PictureIsDrawnAtTheScreensDevicePixels) {
     EXPECT_EQ(MainForm->Image->Picture().size(), QSize(device(527), device(403)));
     Click(MainForm->Button1);
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(device(527), device(403)));
-    ResizeOuter(700, 500);
+    ResizeOuter(QSize(700, 500));
     EXPECT_EQ(TakeRedraws().back(), (Size{700 - 166, 500 - 74}));
     EXPECT_EQ(AreaSize(), (Size{700 - 166, 500 - 74}));
     EXPECT_EQ(MainForm->Image->Picture().size(), QSize(device(700), device(500)));
@@ -495,8 +489,11 @@ TEST_F(MainWindow, AnotherProgramPastesTheCopiedPicture) {
         GTEST_SKIP() << "no clipboard shared with other programs headless";
     }
     ASSERT_FALSE(QStandardPaths::findExecutable(reader).isEmpty()) << reader.toStdString();
+    // A compositor takes a selection only from the window that has the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor([]() { return MainForm->isActiveWindow(); }, 10000));
     Focus(MainForm->Button1);
     Click(MainForm->Button1);
+    QTest::qWait(300); // the selection reaches the compositor from the event loop
     QProcess paste;
     paste.start(reader, OnWayland()
                             ? QStringList{"--no-newline", "--type", "image/png"}

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMoveEvent>
 #include <QPalette>
@@ -31,25 +35,41 @@ bool FollowsTheWindow(const QWidget* control) {
 
 } // namespace
 
-// An X11 window manager announces a new frame (maximising the window, restoring it) by changing a
-// property of the window, after the resize that comes with it; Qt then reads the frame afresh, but
-// tells the window nothing. Any property change of the window is therefore followed by a look at
-// the outer size, once Qt has taken the change in.
+// An X11 window manager announces the frame it puts around the window (and a new one when it
+// maximises or restores the window) in the window's _NET_FRAME_EXTENTS, often after the resize that
+// comes with it. Qt reads that property only after a configure notification, so the outer size it
+// reports keeps the old frame until the next move or resize, and a maximised window's picture area
+// would stay laid out for the frame it had before. The window therefore reads the property itself
+// whenever it changes, and looks at its outer size again after every change of it or of its
+// geometry.
 class TFrameWatch : public QAbstractNativeEventFilter {
 public:
     explicit TFrameWatch(TForm* form) : form_(form) {}
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        // An X11 event is 32 bytes: its code in the first (the top bit marks a sent event), and
-        // for PropertyNotify (28) the window at offset 4.
-        constexpr std::uint8_t kPropertyNotify = 28;
-        if (type != "xcb_generic_event_t" || !form_->shown_ ||
-            (static_cast<const std::uint8_t*>(message)[0] & 0x7F) != kPropertyNotify) {
+        if (type != "xcb_generic_event_t" || form_->internalWinId() == 0) {
             return false;
         }
-        std::uint32_t window = 0;
-        std::memcpy(&window, static_cast<const std::uint8_t*>(message) + 4, sizeof window);
-        if (window == form_->internalWinId()) {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const auto window = static_cast<xcb_window_t>(form_->internalWinId());
+        bool look = false;
+        switch (event->response_type & 0x7F) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (e->window == window && e->atom != XCB_NONE && e->atom == FrameExtentsAtom()) {
+                ReadFrameExtents(window);
+                look = true;
+            }
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+            look = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window;
+            break;
+        default:
+            break;
+        }
+        if (look && form_->shown_) {
+            // Queued: Qt handles the event itself first.
             QMetaObject::invokeMethod(
                 form_, [form = form_]() { form->RaiseResizeIfTheOuterSizeChanged(); },
                 Qt::QueuedConnection);
@@ -58,7 +78,48 @@ public:
     }
 
 private:
+    static xcb_connection_t* Connection() {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 != nullptr ? x11->connection() : nullptr;
+    }
+
+    xcb_atom_t FrameExtentsAtom() {
+        if (frameExtents_ == XCB_NONE && Connection() != nullptr) {
+            static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                Connection(), xcb_intern_atom(Connection(), 1, sizeof kName - 1, kName), nullptr);
+            if (reply != nullptr) {
+                frameExtents_ = reply->atom;
+                std::free(reply);
+            }
+        }
+        return frameExtents_;
+    }
+
+    // Left, right, top, bottom, in the screen's pixels.
+    void ReadFrameExtents(xcb_window_t window) {
+        xcb_connection_t* connection = Connection();
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, frameExtents_, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr);
+        if (reply == nullptr) {
+            return;
+        }
+        if (reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+            std::uint32_t e[4];
+            std::memcpy(e, xcb_get_property_value(reply), sizeof e);
+            const qreal ratio = form_->devicePixelRatioF();
+            form_->windowManagerFrame_ =
+                QSize(qRound((e[0] + e[1]) / ratio), qRound((e[2] + e[3]) / ratio));
+        } else {
+            form_->windowManagerFrame_ = QSize(); // the property was removed
+        }
+        std::free(reply);
+    }
+
     TForm* form_;
+    xcb_atom_t frameExtents_ = XCB_NONE;
 };
 
 TForm::TForm(QWidget* owner) : QWidget(owner) {
@@ -89,10 +150,10 @@ int TForm::Top() const {
     return frameGeometry().top();
 }
 int TForm::Width() const {
-    return frameGeometry().width();
+    return width() + FrameExtra().width();
 }
 int TForm::Height() const {
-    return frameGeometry().height();
+    return height() + FrameExtra().height();
 }
 
 void TForm::setLeft(int left) {
@@ -113,6 +174,9 @@ void TForm::setHeight(int height) {
 }
 
 QSize TForm::FrameExtra() const {
+    if (windowManagerFrame_.isValid()) {
+        return windowManagerFrame_;
+    }
     return frameGeometry().size() - size();
 }
 

@@ -103,6 +103,7 @@ private:
     QPoint scrolled_{0, 0}; // how far the controls are scrolled
     bool scrolling_ = false;
     TFrameWatch* frameWatch_ = nullptr;
+    QSize windowManagerFrame_; // an X11 window manager's frame as it announced it, where it did
     bool shown_ = false;
     int color_ = 0xFFFFFF;
     QString fontName_;

@@ -149,13 +149,17 @@ void ListenOnStandardInput() {
 }
 
 // Tells every redraw of the main window, from the first, which runs while the window is created:
-// the observer is set at the window's first event, as its controls are added.
+// the observer is set as the window's controls are added.
 class TRedrawTeller : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!told_ && MainForm != nullptr && watched == MainForm) {
+        // Once the window's own constructor runs (before that it is not yet a TMainForm).
+        auto* form = told_ || event->type() != QEvent::ChildAdded
+                         ? nullptr
+                         : dynamic_cast<TMainForm*>(watched);
+        if (form != nullptr) {
             told_ = true;
-            MainForm->SetRedrawObserver([](int w, int h) {
+            form->SetRedrawObserver([](int w, int h) {
                 Say("redraw " + QString::number(w) + " " + QString::number(h));
             });
         }
@@ -168,7 +172,9 @@ private:
 
 // Runs as the application object is made, before the window exists.
 void Observe() {
-    qApp->installEventFilter(new TRedrawTeller);
+    auto* teller = new TRedrawTeller;
+    teller->setParent(qApp);
+    qApp->installEventFilter(teller);
     QTimer::singleShot(0, &ListenOnStandardInput);
 }
 Q_COREAPP_STARTUP_FUNCTION(Observe)

@@ -242,172 +242,164 @@ int CheckScale(const char* path, int outerWidth, int outerHeight, int areaWidth,
     if (verdict.Failures() != 0) {
         return 1;
     }
-    Scale SplitElements(int width, int height, double fontScale,
-                        const TScaleParameters& parameters) {
-        // Close to the packaged font (times the screen's scale), and used only to find roughly
-        // where each label stands.
-        const TTextMeasure measure = [fontScale](const std::string& text) {
-            const TTextExtent e = SixByThirteen(text);
-            return TTextExtent{static_cast<int>(std::lround(e.Width * fontScale)),
-                               static_cast<int>(std::lround(e.Height * fontScale))};
-        };
-        const TScaleLayout& l = scale.Layout;
-        const int R = l.Radius;
-        const Point centre{double(l.CenterX), double(l.CenterY)};
-        // An ellipse's pixels sit inside its box with the right and bottom edges left out, so the
-        // rings are centred half a pixel up and left of the lines' centre.
-        const Point ringCentre{l.CenterX - 0.5, l.CenterY - 0.5};
+    const int width = areaWidth;
+    const int height = areaHeight;
+    // A picture at device pixels: the raster is the drawing area plus the margins, both scaled.
+    const double fontScale = static_cast<double>(outerWidth - areaWidth) / kPictureAreaMarginX;
+    const Scale scale = SplitElements(width, height, fontScale, p);
+    const TScaleLayout& l = scale.Layout;
+    const int R = l.Radius;
+    const Point centre{double(l.CenterX), double(l.CenterY)};
+    // An ellipse's pixels sit inside its box with the right and bottom edges left out, so the
+    // rings are centred half a pixel up and left of the lines' centre.
+    const Point ringCentre{l.CenterX - 0.5, l.CenterY - 0.5};
 
-        // The ring checks look straight down, into the gap between the end stops.
-        constexpr double kDown = 90.0;
-        constexpr double kGapNeeded = 20.0;
-        for (const std::vector<Segment>* lines : {&scale.EndStops, &scale.Ticks}) {
-            for (const Segment& s : *lines) {
-                if (AngleBetween(DirectionOf(centre, s.To), kDown) < kGapNeeded) {
-                    Unusable("this angle leaves no gap at the bottom of the scale to look into");
-                }
+    // The ring checks look straight down, into the gap between the end stops.
+    constexpr double kDown = 90.0;
+    constexpr double kGapNeeded = 20.0;
+    for (const std::vector<Segment>* lines : {&scale.EndStops, &scale.Ticks}) {
+        for (const Segment& s : *lines) {
+            if (AngleBetween(DirectionOf(centre, s.To), kDown) < kGapNeeded) {
+                Unusable("this angle leaves no gap at the bottom of the scale to look into");
             }
         }
-
-        // No antialiasing anywhere: a printed scale is black on white.
-        int grey = 0;
-        for (int y = 0; y < picture.Height(); ++y) {
-            for (int x = 0; x < picture.Width(); ++x) {
-                const QRgb c = picture.At(x, y);
-                if (c != 0x000000 && c != 0xFFFFFF && grey++ < 3) {
-                    verdict.Expect(false, "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                                              ") is neither black nor white");
-                }
-            }
-        }
-
-        // Nothing beyond the drawing area: the raster is larger than the area it was laid out for.
-        int outside = 0;
-        for (int y = 0; y < picture.Height(); ++y) {
-            for (int x = 0; x < picture.Width(); ++x) {
-                if ((x >= width || y >= height) && !picture.White(x, y) && outside++ < 3) {
-                    verdict.Expect(false, "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                                              ") beyond the drawing area is not white");
-                }
-            }
-        }
-
-        // Straight down from the ends of the ticks: exactly two black rows, the rings' bottom rows.
-        for (int y = l.CenterY + R / 2; y <= l.CenterY + R + 4; ++y) {
-            const bool ring = y == l.CenterY + R - 1 || y == l.CenterY + R - 6;
-            verdict.Expect(
-                picture.Black(l.CenterX, y) == ring,
-                "column x=" + std::to_string(l.CenterX) + " row " + std::to_string(y) +
-                    (ring ? " should be a ring's bottom row (black)" : " should be white"));
-        }
-        // Either side of straight down: each ring where its radius says, white between and around.
-        for (double degrees = kDown - 15.0; degrees <= kDown + 15.0; degrees += 5.0) {
-            const std::string ray = " at " + std::to_string(int(degrees)) + " degrees";
-            verdict.Expect(picture.BlackNear(Polar(ringCentre, degrees, R - 0.5)),
-                           "outer ring missing near " + Where(Polar(ringCentre, degrees, R - 0.5)) +
-                               ray);
-            verdict.Expect(picture.BlackNear(Polar(ringCentre, degrees, R - 5.5)),
-                           "inner ring missing near " + Where(Polar(ringCentre, degrees, R - 5.5)) +
-                               ray);
-            for (const double r : {R - 9.0, R - 3.0, R + 3.0}) {
-                verdict.Expect(picture.WhiteAt(Polar(ringCentre, degrees, r)),
-                               "not white at " + Where(Polar(ringCentre, degrees, r)) + ray);
-            }
-        }
-
-        // Every tick along its length; major ticks cross the gap between the rings, minor ones stop
-        // at the inner ring.
-        for (std::size_t i = 0; i < scale.Ticks.size(); ++i) {
-            const Segment& s = scale.Ticks[i];
-            const std::string name = "tick " + std::to_string(i);
-            for (int k = 1; k < 10; ++k) {
-                const Point q = Along(s.From, s.To, k / 10.0);
-                verdict.Expect(picture.BlackNear(q), name + " missing near " + Where(q));
-            }
-            const double direction = DirectionOf(centre, s.To);
-            const Point gap = Polar(centre, direction, R - 2.5);
-            if (scale.Major[i]) {
-                verdict.Expect(picture.BlackNear(gap),
-                               name + " does not cross the rings at " + Where(gap));
-            } else {
-                bool nearEndStop = false;
-                for (const Segment& e : scale.EndStops) {
-                    nearEndStop =
-                        nearEndStop || AngleBetween(DirectionOf(centre, e.To), direction) < 6;
-                }
-                if (!nearEndStop) {
-                    verdict.Expect(picture.WhiteAt(gap),
-                                   name + " reaches past the inner ring at " + Where(gap));
-                }
-            }
-        }
-
-        // Inside the ticks' inner ends only the end stops are drawn, from the centre out in the
-        // directions the typed angle gives: there the picture is exactly their pixels.
-        ExpectOnly(picture, verdict, centre, R / 2.0 - 3.0, scale.EndStops, "the end stops");
-
-        // Around the fan's centre only the fan is drawn.
-        ExpectOnly(picture, verdict, {double(l.FanX), double(l.FanY)}, R - 13.0, scale.Fan,
-                   "the fan");
-
-        // Each label and the caption: something drawn where it stands.
-        for (std::size_t i = 0; i < scale.LabelBoxes.size(); ++i) {
-            const QRect box = scale.LabelBoxes[i].adjusted(-3, -2, 3, 2);
-            bool inked = false;
-            for (int y = box.top(); y <= box.bottom() && !inked; ++y) {
-                for (int x = box.left(); x <= box.right() && !inked; ++x) {
-                    inked = picture.Black(x, y);
-                }
-            }
-            verdict.Expect(inked, "nothing drawn for label " + std::to_string(i) + " near (" +
-                                      std::to_string(box.left()) + ", " +
-                                      std::to_string(box.top()) + ")");
-        }
-
-        if (verdict.Failures() != 0) {
-            std::fprintf(
-                stderr, "%s: %d of %d probes failed against the scale for angle %g on %dx%d\n",
-                path, verdict.Failures(), verdict.Probes(), double(p.PotAngle), width, height);
-            return 1;
-        }
-        std::printf("%s: %s, the scale for angle %g on a %dx%d drawing area\n", path, size.c_str(),
-                    double(p.PotAngle), width, height);
-        return 0;
     }
 
-    int CheckScreen(const char* screenPath, const char* picturePath, int left, int top, int width,
-                    int height) {
-        const Picture screen(Load(screenPath));
-        const Picture picture(Load(picturePath));
-        if (left + width > screen.Width() || top + height > screen.Height() ||
-            width > picture.Width() || height > picture.Height()) {
-            Unusable("the compared area does not fit the screenshot and the picture");
-        }
-        Verdict verdict;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const bool same = screen.At(left + x, top + y) == picture.At(x, y);
-                verdict.Expect(same, same ? std::string()
-                                          : "picture pixel (" + std::to_string(x) + ", " +
-                                                std::to_string(y) + ") differs on the screen");
+    // No antialiasing anywhere: a printed scale is black on white.
+    int grey = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const QRgb c = picture.At(x, y);
+            if (c != 0x000000 && c != 0xFFFFFF && grey++ < 3) {
+                verdict.Expect(false, "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                          ") is neither black nor white");
             }
         }
-        if (verdict.Failures() != 0) {
-            std::fprintf(stderr, "%s: %d pixels of the picture area differ from %s\n", screenPath,
-                         verdict.Failures(), picturePath);
-            return 1;
-        }
-        std::printf("%s: the picture area shows %s exactly\n", screenPath, picturePath);
-        return 0;
     }
 
-    float Number(const char* text) {
-        try {
-            return ConvertScaleNumber(text, ".");
-        } catch (const Exception& e) {
-            Unusable(e.Message());
+    // Nothing beyond the drawing area: the raster is larger than the area it was laid out for.
+    int outside = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            if ((x >= width || y >= height) && !picture.White(x, y) && outside++ < 3) {
+                verdict.Expect(false, "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                          ") beyond the drawing area is not white");
+            }
         }
     }
+
+    // Straight down from the ends of the ticks: exactly two black rows, the rings' bottom rows.
+    for (int y = l.CenterY + R / 2; y <= l.CenterY + R + 4; ++y) {
+        const bool ring = y == l.CenterY + R - 1 || y == l.CenterY + R - 6;
+        verdict.Expect(picture.Black(l.CenterX, y) == ring,
+                       "column x=" + std::to_string(l.CenterX) + " row " + std::to_string(y) +
+                           (ring ? " should be a ring's bottom row (black)" : " should be white"));
+    }
+    // Either side of straight down: each ring where its radius says, white between and around.
+    for (double degrees = kDown - 15.0; degrees <= kDown + 15.0; degrees += 5.0) {
+        const std::string ray = " at " + std::to_string(int(degrees)) + " degrees";
+        verdict.Expect(picture.BlackNear(Polar(ringCentre, degrees, R - 0.5)),
+                       "outer ring missing near " + Where(Polar(ringCentre, degrees, R - 0.5)) +
+                           ray);
+        verdict.Expect(picture.BlackNear(Polar(ringCentre, degrees, R - 5.5)),
+                       "inner ring missing near " + Where(Polar(ringCentre, degrees, R - 5.5)) +
+                           ray);
+        for (const double r : {R - 9.0, R - 3.0, R + 3.0}) {
+            verdict.Expect(picture.WhiteAt(Polar(ringCentre, degrees, r)),
+                           "not white at " + Where(Polar(ringCentre, degrees, r)) + ray);
+        }
+    }
+
+    // Every tick along its length; major ticks cross the gap between the rings, minor ones stop
+    // at the inner ring.
+    for (std::size_t i = 0; i < scale.Ticks.size(); ++i) {
+        const Segment& s = scale.Ticks[i];
+        const std::string name = "tick " + std::to_string(i);
+        for (int k = 1; k < 10; ++k) {
+            const Point q = Along(s.From, s.To, k / 10.0);
+            verdict.Expect(picture.BlackNear(q), name + " missing near " + Where(q));
+        }
+        const double direction = DirectionOf(centre, s.To);
+        const Point gap = Polar(centre, direction, R - 2.5);
+        if (scale.Major[i]) {
+            verdict.Expect(picture.BlackNear(gap),
+                           name + " does not cross the rings at " + Where(gap));
+        } else {
+            bool nearEndStop = false;
+            for (const Segment& e : scale.EndStops) {
+                nearEndStop = nearEndStop || AngleBetween(DirectionOf(centre, e.To), direction) < 6;
+            }
+            if (!nearEndStop) {
+                verdict.Expect(picture.WhiteAt(gap),
+                               name + " reaches past the inner ring at " + Where(gap));
+            }
+        }
+    }
+
+    // Inside the ticks' inner ends only the end stops are drawn, from the centre out in the
+    // directions the typed angle gives: there the picture is exactly their pixels.
+    ExpectOnly(picture, verdict, centre, R / 2.0 - 3.0, scale.EndStops, "the end stops");
+
+    // Around the fan's centre only the fan is drawn.
+    ExpectOnly(picture, verdict, {double(l.FanX), double(l.FanY)}, R - 13.0, scale.Fan, "the fan");
+
+    // Each label and the caption: something drawn where it stands.
+    for (std::size_t i = 0; i < scale.LabelBoxes.size(); ++i) {
+        const QRect box = scale.LabelBoxes[i].adjusted(-3, -2, 3, 2);
+        bool inked = false;
+        for (int y = box.top(); y <= box.bottom() && !inked; ++y) {
+            for (int x = box.left(); x <= box.right() && !inked; ++x) {
+                inked = picture.Black(x, y);
+            }
+        }
+        verdict.Expect(inked, "nothing drawn for label " + std::to_string(i) + " near (" +
+                                  std::to_string(box.left()) + ", " + std::to_string(box.top()) +
+                                  ")");
+    }
+
+    if (verdict.Failures() != 0) {
+        std::fprintf(stderr, "%s: %d of %d probes failed against the scale for angle %g on %dx%d\n",
+                     path, verdict.Failures(), verdict.Probes(), double(p.PotAngle), width, height);
+        return 1;
+    }
+    std::printf("%s: %s, the scale for angle %g on a %dx%d drawing area\n", path, size.c_str(),
+                double(p.PotAngle), width, height);
+    return 0;
+}
+
+int CheckScreen(const char* screenPath, const char* picturePath, int left, int top, int width,
+                int height) {
+    const Picture screen(Load(screenPath));
+    const Picture picture(Load(picturePath));
+    if (left + width > screen.Width() || top + height > screen.Height() ||
+        width > picture.Width() || height > picture.Height()) {
+        Unusable("the compared area does not fit the screenshot and the picture");
+    }
+    Verdict verdict;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool same = screen.At(left + x, top + y) == picture.At(x, y);
+            verdict.Expect(same, same ? std::string()
+                                      : "picture pixel (" + std::to_string(x) + ", " +
+                                            std::to_string(y) + ") differs on the screen");
+        }
+    }
+    if (verdict.Failures() != 0) {
+        std::fprintf(stderr, "%s: %d pixels of the picture area differ from %s\n", screenPath,
+                     verdict.Failures(), picturePath);
+        return 1;
+    }
+    std::printf("%s: the picture area shows %s exactly\n", screenPath, picturePath);
+    return 0;
+}
+
+float Number(const char* text) {
+    try {
+        return ConvertScaleNumber(text, ".");
+    } catch (const Exception& e) {
+        Unusable(e.Message());
+    }
+}
 
 } // namespace
 
