@@ -2,20 +2,31 @@
 
 // The command line of knobscale-export: what it asks for, and the answer to it.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/export/scale_export.h"
+#include "platform/paint/bitmap.h"
+#include "scale/rendering/picture_area.h"
 
 inline constexpr int kExitWritten = 0;
 inline constexpr int kExitFailed = 1; // the scale or the file failed
 inline constexpr int kExitUsage = 2;  // the command line cannot be run
 
-// Bounds of the numeric options. A side is at most kMaxRasterSide, what QPainter paints; a PNG is
-// further bound by the window's raster (see TBitmap), which reports its own failure.
+// Bounds of the numeric options. A side is at most kMaxRasterSide, what QPainter paints.
 inline constexpr int kMinDpi = 10;
 inline constexpr int kMaxDpi = 9600;
+
+// A PNG is cut from the window's raster, which is the drawing area plus the window's frame and is
+// bound like any raster: each side at most kMaxRasterSide pixels, at most kMaxRasterBytes in all.
+inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
+inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
+
+// What PDF readers accept as a page side, in points (1/72 inch).
+inline constexpr double kMinPdfPoints = 3;
+inline constexpr double kMaxPdfPoints = 14400;
 
 enum class TExportAction { Export, Help, Version, UsageError };
 
@@ -26,8 +37,10 @@ struct TExportCommand {
     std::string UsageReason; // for UsageError: what is wrong, one line
 };
 
-// Reads the arguments (without the program name) from left to right; --help and --version answer
-// as soon as they are met. Nothing here converts the entry texts: that is the redraw's work.
+// Reads the arguments (without the program name), byte for byte as given. A command line that
+// cannot be read is a usage error whatever else it holds; otherwise --help, then --version,
+// answer before anything else is checked. Nothing here converts the entry texts: that is the
+// redraw's work.
 TExportCommand ParseExportCommand(const std::vector<std::string>& arguments);
 
 // Answers a command that makes no picture (help, version, usage error) and returns its exit
@@ -38,3 +51,7 @@ int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::o
 // it has set from the environment). Silent on success. A failure is written to `err` as the
 // window's error box shows it. Returns kExitWritten or kExitFailed.
 int RunExportCommand(const TExportCommand& command, std::ostream& err);
+
+// `text` fit for a terminal: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
+// shown as \xNN, so a message that repeats the user's text cannot steer the terminal.
+std::string EscapedForTerminal(const std::string& text);

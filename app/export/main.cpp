@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/export/atomic_file.h"
 #include "app/export/export_command.h"
 #include "app/export/headless_application.h"
 
 int main(int argc, char** argv) {
+    RemoveTemporaryFileOnSignals();
     const TExportCommand command =
         ParseExportCommand(std::vector<std::string>(argv + 1, argv + argc));
     if (command.Action != TExportAction::Export) {

@@ -1,5 +1,6 @@
 #include "app/export/scale_export.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QByteArray>
@@ -13,24 +14,30 @@
 
 namespace {
 
+constexpr double kMetresPerInch = 0.0254;
 const char* const kDocumentTitle = "Knob scale";
 const char* const kCreator = "knobscale-export";
-
-std::string PngFile(const QImage& picture, int dpi) {
-    const QByteArray bytes = EncodePng(picture, dpi);
-    if (bytes.isEmpty()) {
-        throw Exception("Cannot encode the picture as PNG");
-    }
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 std::string RenderPng(const TScaleExport& picture) {
     const TRect area{0, 0, picture.Width, picture.Height};
     std::unique_ptr<TBitmap> raster = RedrawScale(
         picture.Width, picture.Height, picture.Entries,
         {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
-    // What the window's picture area shows: the raster's top-left width x height.
-    return PngFile(raster->Image().copy(0, 0, picture.Width, picture.Height), picture.Dpi);
+    // What the window's picture area shows, the raster's top-left width x height, read in place:
+    // a cut copy would double the memory of a large picture. The density is stated on this view,
+    // which it alone holds; stated on a shared picture it would copy all the pixels.
+    const QImage& full = raster->Image();
+    QImage shown(full.constBits(), picture.Width, picture.Height, full.bytesPerLine(),
+                 full.format());
+    const int dotsPerMetre = static_cast<int>(std::lround(picture.Dpi / kMetresPerInch));
+    shown.setDotsPerMeterX(dotsPerMetre);
+    shown.setDotsPerMeterY(dotsPerMetre);
+    const QByteArray bytes = EncodePng(shown);
+    // Into memory, a picture that exists fails to encode only when memory runs out.
+    if (bytes.isEmpty()) {
+        throw EOutOfResources("Not enough memory to encode the picture as PNG");
+    }
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
@@ -39,7 +46,8 @@ std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
     const float potAngle = ConvertScaleNumber(picture.Entries.PotAngle);
     const TRect area{0, 0, picture.Width, picture.Height};
     return PaintVectorPage(
-        format, {picture.Width, picture.Height, picture.Dpi, kDocumentTitle, kCreator},
+        format,
+        {picture.Width, picture.Height, picture.Dpi, kDocumentTitle, kCreator, picture.TextAsPaths},
         [&](TCanvas& canvas) { DrawScale(canvas, layout, potAngle, picture.Entries, area); });
 }
 
@@ -58,5 +66,6 @@ std::string RenderScaleExport(const TScaleExport& picture) {
 }
 
 void ExportScale(const TScaleExport& picture, const std::string& path) {
-    WriteFileAtomically(path, RenderScaleExport(picture));
+    TFileReplacement file(path);
+    file.Commit(RenderScaleExport(picture));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The scale written to a file: a PNG with the very pixels the window shows, or an SVG or PDF page
-// painted from the same element list through the same canvas calls.
+// painted from the same element list through the same canvas calls, on the raster's pixels.
 
 #include <string>
 
@@ -26,15 +26,18 @@ struct TScaleExport {
                           kFormMechLimits};
     int Width = kFirstPictureWidth; // drawing area, pixels
     int Height = kFirstPictureHeight;
-    int Dpi = 96; // picture pixels per inch on a page, and the density a PNG states
+    double Dpi = 96; // picture pixels per inch on a page, and the density a PNG states
     TExportFormat Format = TExportFormat::Png;
+    bool TextAsPaths = false; // SVG and PDF: labels as glyph outlines
 };
 
 // The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum
 // and nominal) with the locale's decimal separator, so the same texts fail with the same
-// exception and message as in the window. A PNG is the window's raster cut to the drawing area.
+// exception and message as in the window. A PNG is the window's raster cut to the drawing area;
+// the raster is the only full-size picture held, the PNG is encoded from it in place.
 std::string RenderScaleExport(const TScaleExport& picture);
 
-// Renders the picture, then writes it to `path` by WriteFileAtomically. On any failure the
-// exception passes on and `path` is left as it was.
+// Opens `path` for replacing (see TFileReplacement) before anything is rendered, so a folder that
+// cannot take the file is reported at once; then renders the picture and commits the file. On any
+// failure the exception passes on and `path` is left as it was.
 void ExportScale(const TScaleExport& picture, const std::string& path);

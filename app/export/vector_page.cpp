@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <variant>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,15 +11,20 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
-#include <QSvgGenerator>
 
+#include "app/export/page_canvas.h"
+#include "app/export/svg_document.h"
 #include "errors/exceptions.h"
-#include "platform/paint/painter_canvas.h"
+#include "platform/paint/scale_font.h"
 
 namespace {
 
@@ -25,65 +32,6 @@ constexpr double kPointsPerInch = 72.0;
 
 std::string ToStdString(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// Runs the painting on `device`, then hands back what the buffer received. The canvas ends before
-// the buffer is read, so the file is complete.
-std::string Paint(QPaintDevice* device, QBuffer& buffer, const TVectorPage& page,
-                  const std::function<void(TCanvas&)>& paint, const char* what) {
-    {
-        TPainterCanvas canvas(device, TPainterCanvas::TMode::Vector,
-                              TRect{0, 0, page.Width, page.Height});
-        paint(canvas);
-        canvas.End();
-    }
-    if (buffer.data().isEmpty()) {
-        // A painter that could not start on the device draws nothing, silently.
-        throw Exception(std::string("Cannot paint the ") + what + " page");
-    }
-    return ToStdString(buffer.data());
-}
-
-std::string PaintSvg(const TVectorPage& page, const std::function<void(TCanvas&)>& paint) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    // The size at the resolution gives the physical width and height; the view box keeps every
-    // coordinate in picture pixels.
-    generator.setSize(QSize(page.Width, page.Height));
-    generator.setViewBox(QRect(0, 0, page.Width, page.Height));
-    generator.setResolution(page.Dpi);
-    generator.setTitle(QString::fromStdString(page.Title));
-    generator.setDescription(QString::fromStdString("Made with " + page.Creator));
-    return Paint(&generator, buffer, page, paint, "SVG");
-}
-
-std::string PaintPdf(const TVectorPage& page, const std::function<void(TCanvas&)>& paint) {
-    const double widthPoints = page.Width * kPointsPerInch / page.Dpi;
-    const double heightPoints = page.Height * kPointsPerInch / page.Dpi;
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setTitle(QString::fromStdString(page.Title));
-    writer.setCreator(QString::fromStdString(page.Creator));
-    // One device unit is one picture pixel: the painter's coordinates are the picture's.
-    writer.setResolution(page.Dpi);
-    const QPageSize size(QSizeF(widthPoints, heightPoints), QPageSize::Point, QString(),
-                         QPageSize::ExactMatch);
-    if (!size.isValid() ||
-        !writer.setPageLayout(
-            QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point))) {
-        throw Exception("A PDF page of " + std::to_string(page.Width) + " x " +
-                        std::to_string(page.Height) + " pixels at " + std::to_string(page.Dpi) +
-                        " dpi cannot be made");
-    }
-    std::string pdf = Paint(&writer, buffer, page, paint, "PDF");
-    // Should a later Qt write the box in another form, the page keeps Qt's whole points: the
-    // drawing still has its exact scale, only the paper around it may be up to half a point larger.
-    FitPdfPageBox(pdf, widthPoints, heightPoints);
-    return pdf;
 }
 
 // A PDF number: fixed point, at most five decimals, no trailing zeros.
@@ -101,11 +49,111 @@ std::string PdfNumber(double value) {
     return ToStdString(text);
 }
 
+QColor ToQColor(TColor color) {
+    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+}
+
+QPen BlackPen(int width) {
+    QPen pen(ToQColor(clBlack));
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+// Draws the shapes in picture pixels on a painter whose transform maps them onto the page.
+class TPdfShapePainter {
+public:
+    TPdfShapePainter(QPainter& painter, bool textAsPaths)
+        : painter_(painter), textAsPaths_(textAsPaths) {}
+
+    void operator()(const TPageFill& fill) {
+        const TRect& r = fill.Rect;
+        painter_.fillRect(QRectF(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
+                          ToQColor(fill.Color));
+    }
+    void operator()(const TPageEllipse& e) {
+        painter_.setPen(BlackPen(e.PenWidth));
+        painter_.setBrush(ToQColor(e.Fill));
+        painter_.drawEllipse(QPointF(e.CentreX, e.CentreY), e.RadiusX, e.RadiusY);
+    }
+    void operator()(const TPageLine& line) {
+        painter_.setPen(BlackPen(line.PenWidth));
+        painter_.drawLine(QPointF(line.X1, line.Y1), QPointF(line.X2, line.Y2));
+    }
+    void operator()(const TPageText& text) {
+        if (textAsPaths_) {
+            painter_.fillPath(TextOutlines(text), ToQColor(text.Color));
+            return;
+        }
+        painter_.setPen(ToQColor(text.Color));
+        painter_.drawText(QPointF(text.X, text.Baseline), QString::fromStdString(text.Text));
+    }
+
+private:
+    QPainter& painter_;
+    bool textAsPaths_;
+};
+
+std::string PdfDocument(const TVectorPage& page, const std::vector<TPageShape>& shapes) {
+    const double widthPoints = page.Width * kPointsPerInch / page.Dpi;
+    const double heightPoints = page.Height * kPointsPerInch / page.Dpi;
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QString::fromStdString(page.Title));
+        writer.setCreator(QString::fromStdString(page.Creator));
+        // The device unit is the point; the painter's transform makes its unit the picture pixel,
+        // whatever the dpi, whole or not.
+        writer.setResolution(static_cast<int>(kPointsPerInch));
+        const QPageSize size(QSizeF(widthPoints, heightPoints), QPageSize::Point, QString(),
+                             QPageSize::ExactMatch);
+        if (!size.isValid() ||
+            !writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                              QPageLayout::Point))) {
+            throw Exception("A PDF page of " + std::to_string(page.Width) + " x " +
+                            std::to_string(page.Height) + " pixels at " + PdfNumber(page.Dpi) +
+                            " dpi cannot be made");
+        }
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            painter.scale(kPointsPerInch / page.Dpi, kPointsPerInch / page.Dpi);
+            painter.setFont(ScaleFont());
+            TPdfShapePainter draw(painter, page.TextAsPaths);
+            for (const TPageShape& shape : shapes) {
+                std::visit(draw, shape);
+            }
+            painter.end();
+        }
+    }
+    if (buffer.data().isEmpty()) {
+        // A painter that could not start on the device draws nothing, silently.
+        throw Exception("Cannot paint the PDF page");
+    }
+    std::string pdf = ToStdString(buffer.data());
+    // Should a later Qt write the box in another form, the page keeps Qt's whole points: the
+    // drawing still has its exact scale, only the paper around it may be up to half a point larger.
+    FitPdfPageBox(pdf, widthPoints, heightPoints);
+    return pdf;
+}
+
 } // namespace
 
 std::string PaintVectorPage(TVectorFormat format, const TVectorPage& page,
                             const std::function<void(TCanvas&)>& paint) {
-    return format == TVectorFormat::Svg ? PaintSvg(page, paint) : PaintPdf(page, paint);
+    TPageCanvas canvas(page.Width, page.Height);
+    paint(canvas);
+    if (page.TextAsPaths) {
+        canvas.CutLinesUnderLaterLabelBoxes();
+    }
+    if (format == TVectorFormat::Svg) {
+        return SvgDocument({page.Width, page.Height, page.Dpi, page.Title,
+                            "Made with " + page.Creator, page.TextAsPaths},
+                           canvas.Shapes());
+    }
+    return PdfDocument(page, canvas.Shapes());
 }
 
 bool FitPdfPageBox(std::string& pdf, double widthPoints, double heightPoints) {

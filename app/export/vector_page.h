@@ -1,6 +1,7 @@
 #pragma once
 
-// A vector file of one page, painted through the same canvas as the screen's raster.
+// A vector file of one page, painted from the same canvas calls as the screen's raster and placed
+// on the raster's pixels.
 
 #include <functional>
 #include <string>
@@ -12,15 +13,17 @@ enum class TVectorFormat { Svg, Pdf };
 // One page of width x height picture pixels, each pixel 1/dpi inch, so that a print at 100 %
 // measures width / dpi by height / dpi inches.
 struct TVectorPage {
-    int Width, Height, Dpi;
-    std::string Title;   // the document's title
-    std::string Creator; // the program that made it
+    int Width, Height;
+    double Dpi;
+    std::string Title;        // the document's title
+    std::string Creator;      // the program that made it
+    bool TextAsPaths = false; // labels as glyph outlines, lines cut where a label box covers them
 };
 
-// Paints the page through a Vector-mode canvas whose area is the page and returns the finished
-// file. Picture coordinates are used as they are: an SVG's viewBox is 0 0 width height, a PDF's
-// device unit is one picture pixel. When `paint` throws, the failure passes on and nothing is
-// returned. Throws Exception when the device cannot take the page.
+// Paints the page through a page canvas (see page_canvas.h) and returns the finished file: an SVG
+// whose view box is 0 0 width height, or a PDF whose drawing is in picture pixels, scaled to the
+// page. When `paint` throws, the failure passes on and nothing is returned. Throws Exception when
+// the device cannot take the page.
 std::string PaintVectorPage(TVectorFormat format, const TVectorPage& page,
                             const std::function<void(TCanvas&)>& paint);
 

@@ -112,4 +112,52 @@ TEST(AtomicFile, AFailureNamesTheFileAndLeavesNothingBehind) {
     }
 }
 
+mode_t Mode(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.toLocal8Bit().constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsPermissionsWhateverTheUmask) {
+    for (const mode_t mode : {0600, 0640, 0444 | 0200, 0660}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("scale.png");
+        Write(path, "old");
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
+        const mode_t previous = umask(022);
+        WriteFileAtomically(path.toStdString(), "new");
+        umask(previous);
+        EXPECT_EQ(Read(path), "new");
+        EXPECT_EQ(Mode(path), mode);
+    }
+}
+
+TEST(AtomicFile, OpeningMakesTheTemporaryFileAndAnUncommittedOneLeavesNothing) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("scale.svg");
+    Write(path, "old");
+    {
+        TFileReplacement file(path.toStdString());
+        const QStringList during = Entries(folder.path());
+        ASSERT_EQ(during.size(), 2);
+        EXPECT_TRUE(during[0].startsWith(".scale.svg.") && during[0].endsWith(".tmp"))
+            << during[0].toStdString();
+        EXPECT_EQ(Read(path), "old");
+    }
+    EXPECT_EQ(Entries(folder.path()), QStringList{"scale.svg"});
+    EXPECT_EQ(Read(path), "old");
+}
+
+TEST(AtomicFile, OpeningFailsBeforeAnyBytesAreMade) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The bytes would come after; opening alone reports the folder.
+    EXPECT_THROW(TFileReplacement(folder.filePath("missing/scale.png").toStdString()), EWriteError);
+    EXPECT_THROW(TFileReplacement(folder.path().toStdString() + "/"), EWriteError);
+    EXPECT_EQ(Entries(folder.path()), QStringList());
+}
+
 } // namespace

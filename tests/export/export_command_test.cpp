@@ -24,19 +24,45 @@ TEST(ExportCommand, DefaultsAreTheWindowsFirstPicture) {
     EXPECT_EQ(command.Picture.Height, 281);
     EXPECT_EQ(command.Picture.Dpi, 96);
     EXPECT_EQ(command.Picture.Format, TExportFormat::Png);
+    EXPECT_FALSE(command.Picture.TextAsPaths);
     EXPECT_EQ(command.OutputPath, "scale.png");
 }
 
 TEST(ExportCommand, EveryOptionInBothSpellings) {
     const std::vector<std::vector<std::string>> spellings = {
         {"--angle", "300", "--min", "-5", "--max", "1e3", "--nominal", "0,5", "--rpm",
-         "--no-limits", "--size", "800X600", "--dpi", "300", "--output", "out/Scale.SVG"},
+         "--no-limits", "--size", "800X600", "--dpi", "300", "--text-as-paths", "--output",
+         "out/Scale.SVG"},
         {"--angle=300", "--min=-5", "--max=1e3", "--nominal=0,5", "--rpm", "--no-limits",
-         "--size=800X600", "--dpi=300", "-oout/Scale.SVG"},
-        {"--min",  "7",     "--angle",   "1",         "--angle",      "300",         "--min",
-         "-5",     "--max", "1e3",       "--nominal", "0,5",          "--no-limits", "--rpm",
-         "--size", "1x1",   "--size",    "800X600",   "--dpi",        "96",          "--dpi",
-         "300",    "-o",    "first.png", "-o",        "out/Scale.SVG"}, // the last one counts
+         "--size=800X600", "--dpi=300", "--text-as-paths", "-oout/Scale.SVG"},
+        // Given twice, the last value counts.
+        {"--min",
+         "7",
+         "--angle",
+         "1",
+         "--angle",
+         "300",
+         "--min",
+         "-5",
+         "--max",
+         "1e3",
+         "--nominal",
+         "0,5",
+         "--no-limits",
+         "--rpm",
+         "--size",
+         "1x1",
+         "--size",
+         "800X600",
+         "--dpi",
+         "96",
+         "--dpi",
+         "300",
+         "-o",
+         "first.png",
+         "-o",
+         "out/Scale.SVG",
+         "--text-as-paths"},
     };
     for (const std::vector<std::string>& arguments : spellings) {
         const TExportCommand command = ParseExportCommand(arguments);
@@ -53,6 +79,7 @@ TEST(ExportCommand, EveryOptionInBothSpellings) {
         EXPECT_EQ(command.Picture.Height, 600);
         EXPECT_EQ(command.Picture.Dpi, 300);
         EXPECT_EQ(command.Picture.Format, TExportFormat::Svg);
+        EXPECT_TRUE(command.Picture.TextAsPaths);
         EXPECT_EQ(command.OutputPath, "out/Scale.SVG");
     }
 }
@@ -117,7 +144,7 @@ TEST(ExportCommand, SizeAndDpiBounds) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Option + " '" + c.Value + "'");
-        const TExportCommand command = ParseExportCommand({c.Option, c.Value, "-o", "a.png"});
+        const TExportCommand command = ParseExportCommand({c.Option, c.Value, "-o", "a.svg"});
         EXPECT_EQ(command.Action, c.Valid ? TExportAction::Export : TExportAction::UsageError)
             << command.UsageReason;
     }
@@ -126,27 +153,200 @@ TEST(ExportCommand, SizeAndDpiBounds) {
     EXPECT_EQ(padded.Picture.Height, 8);
 }
 
-TEST(ExportCommand, ArgumentsAreReadFromLeftToRight) {
+TEST(ExportCommand, APngBeyondTheWindowsRasterIsAUsageErrorNamingTheLimit) {
+    struct TCase {
+        std::string Size;
+        std::string Reason; // empty: accepted
+    };
+    const TCase cases[] = {
+        {"32601x10", ""},
+        {"32602x10",
+         "--size 32602x10 is too large for a PNG: at most 32601 x 32693 pixels (the window's "
+         "raster adds 166 x 74 and is at most 32767 a side)"},
+        {"10x32693", ""},
+        {"10x32694",
+         "--size 10x32694 is too large for a PNG: at most 32601 x 32693 pixels (the window's "
+         "raster adds 166 x 74 and is at most 32767 a side)"},
+        // (32601 + 166) x (8118 + 74) x 4 bytes is just within 1 GiB, one row more is not.
+        {"32601x8118", ""},
+        {"32601x8119", "--size 32601x8119 is too large for a PNG: the window's raster of 32767 x "
+                       "8193 pixels needs 1 GiB, over the limit of 1 GiB"},
+        {"20000x20000", "--size 20000x20000 is too large for a PNG: the window's raster of 20166 x "
+                        "20074 pixels needs 1.51 GiB, over the limit of 1 GiB"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Size);
+        const TExportCommand png = ParseExportCommand({"--size", c.Size, "-o", "a.png"});
+        EXPECT_EQ(png.Action, c.Reason.empty() ? TExportAction::Export : TExportAction::UsageError);
+        EXPECT_EQ(png.UsageReason, c.Reason);
+        // The same area as a vector page is no raster.
+        EXPECT_EQ(ParseExportCommand({"--size", c.Size, "-o", "a.svg"}).Action,
+                  TExportAction::Export);
+    }
+}
+
+TEST(ExportCommand, APdfPageOutsideWhatReadersAcceptIsAUsageErrorStatingTheLimits) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Reason; // empty: accepted
+    };
+    const TCase cases[] = {
+        {{"--size", "4x4"}, ""}, // 3 x 3 points
+        {{"--size", "3x100"},
+         "a PDF page must be 3 to 14400 points a side; 3x100 pixels at 96 dpi make 2.25 x 75 "
+         "points"},
+        {{"--size", "19200x100"}, ""}, // 14400 points
+        {{"--size", "19201x100"},
+         "a PDF page must be 3 to 14400 points a side; 19201x100 pixels at 96 dpi make 14400.75 "
+         "x 75 points"},
+        {{"--size", "32767x100", "--dpi", "10"},
+         "a PDF page must be 3 to 14400 points a side; 32767x100 pixels at 10 dpi make 235922.4 "
+         "x 720 points"},
+        {{"--size", "32767x32767", "--dpi", "9600"}, ""},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.insert(arguments.end(), {"-o", "a.pdf"});
+        const TExportCommand pdf = ParseExportCommand(arguments);
+        EXPECT_EQ(pdf.Action, c.Reason.empty() ? TExportAction::Export : TExportAction::UsageError);
+        EXPECT_EQ(pdf.UsageReason, c.Reason);
+        arguments.back() = "a.svg";
+        EXPECT_EQ(ParseExportCommand(arguments).Action, TExportAction::Export);
+    }
+}
+
+TEST(ExportCommand, RingDiameterSetsTheDpiForTheOuterRingsCentreLine) {
+    // 417 pixels wide: an outer ring of radius 83, whose line runs 165 pixels across.
+    struct TCase {
+        std::string Length;
+        double Dpi;
+    };
+    const TCase cases[] = {
+        {"30mm", 165 / (30 / 25.4)},
+        {"30", 165 / (30 / 25.4)},
+        {"3cm", 165 / (30 / 25.4)},
+        {"30MM", 165 / (30 / 25.4)},
+        {"1.2in", 165 / 1.2},
+        {"85pt", 165 / (85 / 72.0)},
+        {".5in", 330},
+        {"41.9mm", 165 / (41.9 / 25.4)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Length);
+        for (const char* output : {"a.pdf", "a.svg", "a.png"}) {
+            const TExportCommand command =
+                ParseExportCommand({"--ring-diameter", c.Length, "-o", output});
+            ASSERT_EQ(command.Action, TExportAction::Export) << command.UsageReason;
+            EXPECT_NEAR(command.Picture.Dpi, c.Dpi, c.Dpi * 1e-12);
+            EXPECT_EQ(command.Picture.Width, 417); // the drawing area stays
+        }
+    }
+    // Another drawing area: 1000 pixels wide, radius 200, 399 pixels across.
+    const TExportCommand wide =
+        ParseExportCommand({"--size", "1000x700", "--ring-diameter=2in", "-o", "a.pdf"});
+    ASSERT_EQ(wide.Action, TExportAction::Export) << wide.UsageReason;
+    EXPECT_NEAR(wide.Picture.Dpi, 199.5, 1e-9);
+}
+
+TEST(ExportCommand, RingDiameterRefusals) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Reason;
+    };
+    const std::string wants = "--ring-diameter wants a length such as 30mm, 1.2in, 3cm or 85pt, ";
+    const TCase cases[] = {
+        {{"--ring-diameter", "30mm", "--dpi", "96"},
+         "--dpi and --ring-diameter cannot be combined: the ring's diameter sets the dpi"},
+        {{"--dpi", "96", "--ring-diameter", "30mm"},
+         "--dpi and --ring-diameter cannot be combined: the ring's diameter sets the dpi"},
+        {{"--ring-diameter", ""}, wants + "not ''"},
+        {{"--ring-diameter", "mm"}, wants + "not 'mm'"},
+        {{"--ring-diameter", "-30mm"}, wants + "not '-30mm'"},
+        {{"--ring-diameter", "30 mm"}, wants + "not '30 mm'"},
+        {{"--ring-diameter", "30km"}, wants + "not '30km'"},
+        {{"--ring-diameter", "1e1mm"}, wants + "not '1e1mm'"},
+        {{"--ring-diameter", "0mm"}, wants + "not '0mm'"},
+        {{"--ring-diameter", "3..0"}, wants + "not '3..0'"},
+        {{"--ring-diameter", "30,5mm"}, wants + "not '30,5mm'"},
+        {{"--ring-diameter", "0.01mm"},
+         "--ring-diameter 0.01mm would take 419100 dpi for an outer ring of 165 pixels; the dpi "
+         "must be 10 to 9600"},
+        {{"--ring-diameter", "1000mm"},
+         "--ring-diameter 1000mm would take 4.19 dpi for an outer ring of 165 pixels; the dpi "
+         "must be 10 to 9600"},
+        {{"--size", "4x100", "--ring-diameter", "1mm"},
+         "--ring-diameter needs a drawing area at least 5 pixels wide, which has an outer ring"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.insert(arguments.end(), {"-o", "a.pdf"});
+        const TExportCommand command = ParseExportCommand(arguments);
+        EXPECT_EQ(command.Action, TExportAction::UsageError);
+        EXPECT_EQ(command.UsageReason, c.Reason);
+    }
+}
+
+TEST(ExportCommand, ParsingFailuresComeFirstThenHelpThenVersion) {
     struct TCase {
         std::vector<std::string> Arguments;
         TExportAction Action;
         std::string Reason;
     };
     const TCase cases[] = {
-        {{"--help", "--bogus"}, TExportAction::Help, ""},
-        {{"--bogus", "--help"}, TExportAction::UsageError, "unknown option '--bogus'"},
-        {{"--min", "1", "--version", "-o"}, TExportAction::Version, ""},
-        {{"--rpm=yes", "-o", "a.png"}, TExportAction::UsageError, "option '--rpm' takes no value"},
-        {{"-o"}, TExportAction::UsageError, "option '-o' needs a value"},
+        {{"--help", "--bogus"}, TExportAction::UsageError, "Unknown option 'bogus'"},
+        {{"--bogus", "--help"}, TExportAction::UsageError, "Unknown option 'bogus'"},
+        {{"--min", "1", "--version", "-o"}, TExportAction::UsageError, "Missing value after '-o'"},
+        {{"--min", "1", "--version"}, TExportAction::Version, ""},
+        {{"--version", "--help", "extra"}, TExportAction::Help, ""},
+        {{"--help", "--size", "0x0"}, TExportAction::Help, ""},
+        {{"--rpm=yes", "-o", "a.png"}, TExportAction::UsageError, "Unexpected value after '--rpm'"},
+        {{"-o"}, TExportAction::UsageError, "Missing value after '-o'"},
         {{"-o", ""}, TExportAction::UsageError, "no output file given (-o FILE)"},
         {{}, TExportAction::UsageError, "no output file given (-o FILE)"},
-        {{"-x", "-o", "a.png"}, TExportAction::UsageError, "unknown option '-x'"},
-        {{"--", "-o", "a.png"}, TExportAction::UsageError, "unknown option '--'"},
+        {{"-x", "-o", "a.png"}, TExportAction::UsageError, "Unknown option 'x'"},
+        {{"--", "-o", "a.png"}, TExportAction::UsageError, "unexpected argument '-o'"},
+        {{"-o", "a.png", "extra"}, TExportAction::UsageError, "unexpected argument 'extra'"},
     };
     for (const TCase& c : cases) {
         const TExportCommand command = ParseExportCommand(c.Arguments);
         EXPECT_EQ(command.Action, c.Action);
         EXPECT_EQ(command.UsageReason, c.Reason);
+    }
+}
+
+TEST(ExportCommand, ArgumentsComeThroughByteForByte) {
+    // Not UTF-8, not the locale's encoding: still exactly the file the user named.
+    const std::string name = "sk\xE4la-\xFF\xFE.svg";
+    const std::string text = "12\xB7"
+                             "5";
+    const TExportCommand command = ParseExportCommand({"--min=" + text, "-o", name});
+    ASSERT_EQ(command.Action, TExportAction::Export) << command.UsageReason;
+    EXPECT_EQ(command.OutputPath, name);
+    EXPECT_EQ(command.Picture.Entries.PotMinRes, text);
+    EXPECT_EQ(command.Picture.Format, TExportFormat::Svg);
+}
+
+TEST(ExportCommand, MessagesShowControlCharactersEscaped) {
+    struct TCase {
+        std::string Text, Shown;
+    };
+    const TCase cases[] = {
+        {"plain text, 12,5 and 'quotes'", "plain text, 12,5 and 'quotes'"},
+        {"\x1B[31mred\x1B[0m", "\\x1B[31mred\\x1B[0m"},
+        {"line\nbreak\ttab\rreturn\b\x7F", "line\\x0Abreak\\x09tab\\x0Dreturn\\x08\\x7F"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x9B",
+         "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x9B"},
+        {"\xC2\x9B"
+         "31m C1 \xC2\x85",
+         "\\xC2\\x9B31m C1 \\xC2\\x85"}, // CSI and NEL
+        {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
+        {"latin-1 \xE9 and \x9B", "latin-1 \\xE9 and \\x9B"},
+        {"overlong \xC0\x9B \xE0\x80\x9B", "overlong \\xC0\\x9B \\xE0\\x80\\x9B"},
+        {"cut \xE2\x82", "cut \\xE2\\x82"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(EscapedForTerminal(c.Text), c.Shown);
     }
 }
 

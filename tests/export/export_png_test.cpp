@@ -1,11 +1,18 @@
 // The PNG the program writes is the window's picture, pixel for pixel, and the program behaves as
 // a quiet command-line tool wherever it runs.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/export/export_program_support.h"
 
@@ -108,6 +115,13 @@ TEST(ExportProgram, RunsWithoutDisplayWhateverTheSessionOffers) {
         {"an unreachable display", "DISPLAY", ":97"},
         // The C locale: Qt would remark that it is not UTF-8.
         {"the plain C locale", "LC_ALL", "C"},
+        // A platform the session names is no concern of a program that opens no window, even
+        // where it cannot start (over ssh, in cron).
+        {"Wayland without a compositor", "QT_QPA_PLATFORM", "wayland"},
+        {"X without a display", "QT_QPA_PLATFORM", "xcb"},
+        {"a platform that does not exist", "QT_QPA_PLATFORM", "no-such-platform"},
+        // GTK's theme (Debian's qt6-gtk-platformtheme) ends a program that has no display.
+        {"a desktop theme that needs a display", "QT_QPA_PLATFORMTHEME", "gtk3"},
     };
     for (const TSession& s : sessions) {
         SCOPED_TRACE(s.Name);
@@ -157,9 +171,14 @@ TEST(ExportProgram, HelpAndVersionAnswerOnStandardOutput) {
     const TRun help = RunProgram({"--help"}, folder.path());
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_EQ(help.Out.rfind("Usage: knobscale-export ", 0), 0u) << help.Out;
-    for (const char* option : {"--angle", "--min", "--max", "--nominal", "--rpm", "--no-limits",
-                               "--size", "--dpi", "--output", "--version"}) {
+    for (const char* option :
+         {"--angle", "--min", "--max", "--nominal", "--rpm", "--no-limits", "--size", "--dpi",
+          "--ring-diameter", "--text-as-paths", "--output", "--version"}) {
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+    }
+    // The limits a PNG and a PDF page really have.
+    for (const char* limit : {"32601 x 32693", "1 GiB", "3 to 14400"}) {
+        EXPECT_NE(help.Out.find(limit), std::string::npos) << limit;
     }
     EXPECT_EQ(help.Err, "");
 
@@ -168,6 +187,59 @@ TEST(ExportProgram, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(version.Out, std::string("knobscale-export ") + KNOBSCALE_VERSION + "\n");
     EXPECT_EQ(version.Err, "");
     EXPECT_TRUE(FolderEntries(folder.path()).isEmpty());
+}
+
+// The child's peak resident memory in bytes, from the kernel's own account of it.
+std::int64_t PeakMemoryOfRun(const QStringList& arguments, const QString& folder) {
+    std::vector<std::string> texts{KNOBSCALE_EXPORT_PROGRAM};
+    for (const QString& a : arguments) {
+        texts.push_back(a.toStdString());
+    }
+    std::vector<std::string> environment;
+    const QProcessEnvironment headless = HeadlessEnvironment();
+    for (const QString& name : headless.keys()) {
+        environment.push_back((name + "=" + headless.value(name)).toStdString());
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& t : texts) {
+        argv.push_back(t.data());
+    }
+    argv.push_back(nullptr);
+    for (std::string& e : environment) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    const std::string where = folder.toStdString();
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(where.c_str()) == 0) {
+            execve(argv[0], argv.data(), envp.data());
+        }
+        _exit(127);
+    }
+    EXPECT_GT(child, 0);
+    int status = 0;
+    rusage usage{};
+    EXPECT_EQ(wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return std::int64_t{usage.ru_maxrss} * 1024;
+}
+
+TEST(ExportPng, ALargePictureHoldsNoMoreThanTheWindowsRaster) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // What the program needs whatever the picture: libraries, fonts, the sanitizer's own.
+    const std::int64_t base = PeakMemoryOfRun({"--size", "1x1", "-o", "small.png"}, folder.path());
+    const std::int64_t large =
+        PeakMemoryOfRun({"--size", "8000x6000", "-o", "large.png"}, folder.path());
+    const std::int64_t raster = std::int64_t{8000 + 166} * (6000 + 74) * 4;
+    // One raster and what encoding takes beside it; a cut copy or a copy made to state the
+    // density would each add a whole raster. (The sanitizer's shadow of the raster is an eighth.)
+    EXPECT_LE(large - base, raster * 5 / 4)
+        << "peak " << large / 1048576.0 << " MiB beyond " << base / 1048576.0 << " MiB, raster "
+        << raster / 1048576.0 << " MiB";
+    EXPECT_EQ(QImageReader(folder.filePath("large.png")).size(), QSize(8000, 6000));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Running the built knobscale-export as a user would: its own process, arguments as a list (no
 // shell), no display, no platform chosen, and a fresh folder to write into.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,18 +38,22 @@ inline QProcessEnvironment HeadlessEnvironment() {
     return environment;
 }
 
+// `childSetUp` runs in the child between fork and exec (limits, another user).
 inline TRun RunProgram(const QStringList& arguments, const QString& folder,
                        const QProcessEnvironment& environment = HeadlessEnvironment(),
-                       const QString& program = QStringLiteral(KNOBSCALE_EXPORT_PROGRAM)) {
+                       const std::function<void()>& childSetUp = {}) {
     QProcess process;
-    process.setProgram(program);
+    process.setProgram(QStringLiteral(KNOBSCALE_EXPORT_PROGRAM));
+    if (childSetUp) {
+        process.setChildProcessModifier(childSetUp);
+    }
     process.setArguments(arguments);
     process.setWorkingDirectory(folder);
     process.setProcessEnvironment(environment);
     process.start();
     TRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << program.toStdString()
+        ADD_FAILURE() << KNOBSCALE_EXPORT_PROGRAM
                       << " did not finish normally: " << process.errorString().toStdString();
         process.kill();
         process.waitForFinished();

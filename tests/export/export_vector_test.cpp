@@ -1,6 +1,7 @@
 // The SVG and PDF pages: the element list in drawing order at the geometry's coordinates, and the
 // page size the dpi promises.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -11,11 +12,13 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QPointF>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "app/export/page_canvas.h"
 #include "platform/paint/painter_canvas.h"
 #include "platform/paint/scale_font.h"
 #include "tests/export/export_program_support.h"
@@ -37,9 +40,9 @@ TScaleParameters DefaultParameters() {
     return {280, 12, 22030, 22000, 0, "Hz", true};
 }
 
-// The shapes a page should hold, in order, written independently of the painter: the picture
-// area's white fill, then per element a circle, a line in its pen, or a label's white box and its
-// text with the baseline one ascent below the cell's top.
+// The shapes a page should hold, in order: the picture area's white fill, then per element a
+// ring, a line in its pen, or a label's white box and its text with the baseline one ascent below
+// the cell's top. Strokes lie on the raster's pixels as PageLine and PageEllipse place them.
 std::vector<std::string> ExpectedShapes(int width, int height, const TScaleParameters& parameters) {
     TPainterCanvas measurer(nullptr, TPainterCanvas::TMode::Raster, {0, 0, 0, 0});
     const int ascent = QFontMetrics(ScaleFont()).ascent();
@@ -48,15 +51,18 @@ std::vector<std::string> ExpectedShapes(int width, int height, const TScaleParam
     for (const TScaleElement& e :
          ComputeScale(width, height, parameters, CanvasMeasure(measurer))) {
         switch (e.Kind) {
-        case ekCircle:
-            shapes.push_back("circle " + Point((e.X1 + e.X2) / 2.0, (e.Y1 + e.Y2) / 2.0) + " r" +
-                             Number((e.X2 - e.X1) / 2.0) + "," + Number((e.Y2 - e.Y1) / 2.0) +
-                             " w1 fill #ffffff");
+        case ekCircle: {
+            const TPageEllipse c = *PageEllipse(e.X1, e.Y1, e.X2, e.Y2, 1, clWhite);
+            shapes.push_back("circle " + Point(c.CentreX, c.CentreY) + " r" + Number(c.RadiusX) +
+                             "," + Number(c.RadiusY) + " w1 fill #ffffff");
             break;
-        case ekLine:
-            shapes.push_back("line " + Point(e.X1, e.Y1) + " " + Point(e.X2, e.Y2) + " w" +
+        }
+        case ekLine: {
+            const TPageLine l = *PageLine(e.X1, e.Y1, e.X2, e.Y2, e.PenWidth);
+            shapes.push_back("line " + Point(l.X1, l.Y1) + " " + Point(l.X2, l.Y2) + " w" +
                              std::to_string(e.PenWidth));
             break;
+        }
         case ekLabel:
             shapes.push_back("rect " + Point(e.X1, e.Y1) + " " +
                              std::to_string(measurer.TextWidth(e.Text)) + "x" +
@@ -69,8 +75,10 @@ std::vector<std::string> ExpectedShapes(int width, int height, const TScaleParam
 }
 
 struct TSvg {
-    QString Width, Height, ViewBox;
+    QString Width, Height, ViewBox, FontFamily;
     std::vector<std::string> Shapes;
+    std::vector<TRect> LabelBoxes;                     // the white rectangles after the first
+    std::vector<std::pair<QPointF, QPointF>> Segments; // every <line>
 };
 
 double Attribute(const QXmlStreamAttributes& attributes, const char* name) {
@@ -113,6 +121,9 @@ TSvg ReadSvg(const QString& path) {
             svg.ViewBox = a.value("viewBox").toString();
         } else if (name == QLatin1String("g")) {
             styles.push_back(style);
+            if (a.hasAttribute("font-family")) {
+                svg.FontFamily = a.value("font-family").toString();
+            }
         } else if (name == QLatin1String("circle")) {
             const double r = Attribute(a, "r");
             svg.Shapes.push_back("circle " + Point(Attribute(a, "cx"), Attribute(a, "cy")) + " r" +
@@ -122,6 +133,8 @@ TSvg ReadSvg(const QString& path) {
                                  Number(Attribute(a, "rx")) + "," + Number(Attribute(a, "ry")) +
                                  width + fill);
         } else if (name == QLatin1String("line")) {
+            svg.Segments.push_back({QPointF(Attribute(a, "x1"), Attribute(a, "y1")),
+                                    QPointF(Attribute(a, "x2"), Attribute(a, "y2"))});
             svg.Shapes.push_back("line " + Point(Attribute(a, "x1"), Attribute(a, "y1")) + " " +
                                  Point(Attribute(a, "x2"), Attribute(a, "y2")) + width);
         } else if (name == QLatin1String("polyline")) {
@@ -132,15 +145,23 @@ TSvg ReadSvg(const QString& path) {
             }
             svg.Shapes.push_back(shape + width);
         } else if (name == QLatin1String("rect")) {
+            if (!svg.Shapes.empty()) {
+                const int x = static_cast<int>(Attribute(a, "x"));
+                const int y = static_cast<int>(Attribute(a, "y"));
+                svg.LabelBoxes.push_back({x, y, x + static_cast<int>(Attribute(a, "width")),
+                                          y + static_cast<int>(Attribute(a, "height"))});
+            }
             svg.Shapes.push_back("rect " + Point(Attribute(a, "x"), Attribute(a, "y")) + " " +
                                  Number(Attribute(a, "width")) + "x" +
                                  Number(Attribute(a, "height")) + fill);
         } else if (name == QLatin1String("text")) {
             const std::string at = Point(Attribute(a, "x"), Attribute(a, "y"));
             svg.Shapes.push_back("text " + at + " " + xml.readElementText().toStdString());
+        } else if (name == QLatin1String("path")) {
+            svg.Shapes.push_back("path" + fill);
         } else if (name != QLatin1String("title") && name != QLatin1String("desc") &&
                    name != QLatin1String("defs")) {
-            // A path, an image or anything else would be a shape the element list does not have.
+            // An image or anything else would be a shape the element list does not have.
             svg.Shapes.push_back("unexpected <" + name.toString().toStdString() + ">");
         }
     }
@@ -182,11 +203,81 @@ TEST(ExportSvg, HoldsTheElementListInDrawingOrderAtTheGeometrysCoordinates) {
         EXPECT_EQ(CountStarting(svg.Shapes, "line "), c.Lines);
         EXPECT_EQ(CountStarting(svg.Shapes, "text "), 11u);
         if (c.Limits) {
-            // The end stops, from the scale's centre, in the 2-pixel pen.
+            // The end stops come right after the rings, in the 2-pixel pen.
             ASSERT_GE(svg.Shapes.size(), 5u);
-            EXPECT_EQ(svg.Shapes[3], "line 104,140 44,211 w2");
-            EXPECT_EQ(svg.Shapes[4], "line 104,140 163,211 w2");
+            EXPECT_EQ(svg.Shapes[3].substr(svg.Shapes[3].size() - 3), " w2");
+            EXPECT_EQ(svg.Shapes[4].substr(svg.Shapes[4].size() - 3), " w2");
         }
+    }
+}
+
+TEST(ExportSvg, LabelsNameTheScaleFontWithAGenericFallback) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(RunProgram({"-o", "scale.svg"}, folder.path()).ExitCode, 0);
+    EXPECT_EQ(ReadSvg(folder.filePath("scale.svg")).FontFamily,
+              "'" + ScaleFontFamily() + "', sans-serif");
+}
+
+// Whether some point of the segment lies strictly inside the box, sampled finely.
+bool EntersBox(const std::pair<QPointF, QPointF>& segment, const TRect& box) {
+    for (int i = 0; i <= 1000; ++i) {
+        const QPointF p = segment.first + (segment.second - segment.first) * (i / 1000.0);
+        if (p.x() > box.Left + 1e-6 && p.x() < box.Right - 1e-6 && p.y() > box.Top + 1e-6 &&
+            p.y() < box.Bottom - 1e-6) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int SegmentsEnteringBoxes(const TSvg& svg) {
+    int entering = 0;
+    for (const auto& segment : svg.Segments) {
+        for (const TRect& box : svg.LabelBoxes) {
+            entering += EntersBox(segment, box) ? 1 : 0;
+        }
+    }
+    return entering;
+}
+
+TEST(ExportSvg, TextAsPathsGivesOutlinesAndLinesThatStopAtLabelBoxes) {
+    struct TCase {
+        const char* Name;
+        QStringList Arguments;
+    };
+    const TCase cases[] = {
+        {"default", {}},
+        {"no angle", {"--angle", "0", "--size", "361x329"}}, // end stops under ten boxes
+        {"half turn",
+         {"--angle", "180", "--min", "0", "--max", "1", "--nominal", "1", "--size", "400x280"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_EQ(RunProgram(QStringList(c.Arguments) << "-o"
+                                                      << "text.svg",
+                             folder.path())
+                      .ExitCode,
+                  0);
+        ASSERT_EQ(RunProgram(QStringList(c.Arguments) << "--text-as-paths"
+                                                      << "-o"
+                                                      << "paths.svg",
+                             folder.path())
+                      .ExitCode,
+                  0);
+        const TSvg text = ReadSvg(folder.filePath("text.svg"));
+        const TSvg paths = ReadSvg(folder.filePath("paths.svg"));
+        // With text, an end stop runs on under a label's box, which only paint order hides.
+        EXPECT_GT(SegmentsEnteringBoxes(text), 0);
+        EXPECT_EQ(SegmentsEnteringBoxes(paths), 0);
+        EXPECT_EQ(CountStarting(paths.Shapes, "text "), 0u);
+        EXPECT_EQ(CountStarting(paths.Shapes, "path fill #000000"), 11u);
+        EXPECT_EQ(paths.LabelBoxes, text.LabelBoxes);
+        QFile file(folder.filePath("paths.svg"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("<text"));
     }
 }
 
@@ -318,22 +409,125 @@ std::vector<std::string> PdfLines(const std::vector<std::string>& streams) {
     return lines;
 }
 
-TEST(ExportPdf, LinesAreTheGeometrysLinesInPicturePixels) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const TRun run = RunProgram({"-o", "scale.pdf"}, folder.path());
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    QFile file(folder.filePath("scale.pdf"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+TEST(ExportPdf, HoldsTheSvgsStrokesInPicturePixels) {
+    for (const bool outlines : {false, true}) {
+        SCOPED_TRACE(outlines ? "text as paths" : "text");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QStringList arguments{"--dpi", "300"};
+        if (outlines) {
+            arguments << "--text-as-paths";
+        }
+        ASSERT_EQ(RunProgram(QStringList(arguments) << "-o"
+                                                    << "scale.pdf",
+                             folder.path())
+                      .ExitCode,
+                  0);
+        ASSERT_EQ(RunProgram(QStringList(arguments) << "-o"
+                                                    << "scale.svg",
+                             folder.path())
+                      .ExitCode,
+                  0);
+        QFile file(folder.filePath("scale.pdf"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::vector<std::string> expected;
+        for (const std::string& shape : ReadSvg(folder.filePath("scale.svg")).Shapes) {
+            if (shape.rfind("line ", 0) == 0) {
+                expected.push_back(shape);
+            }
+        }
+        ASSERT_EQ(expected.size(), 103u);
+        EXPECT_EQ(PdfLines(PdfStreams(file.readAll())), expected);
+    }
+}
 
-    std::vector<std::string> expected;
-    for (const std::string& shape : ExpectedShapes(417, 281, DefaultParameters())) {
-        if (shape.rfind("line ", 0) == 0) {
-            expected.push_back(shape);
+// The first circle a page's content strokes, as four curves from "x y m" to "h", and the scale
+// of the transform it is drawn in: its width across in points.
+double FirstCircleWidthInPoints(const std::vector<std::string>& streams) {
+    static const std::regex kNumber(R"(-?[0-9]*\.?[0-9]+)");
+    for (const std::string& content : streams) {
+        std::istringstream tokens(content);
+        std::vector<double> operands;
+        double scale = 1;
+        std::vector<double> xs;
+        std::string token;
+        while (tokens >> token) {
+            if (std::regex_match(token, kNumber)) {
+                operands.push_back(std::stod(token));
+                continue;
+            }
+            if (token == "cm" && operands.size() == 6 && operands[1] == 0 && operands[2] == 0 &&
+                operands[0] == operands[3] && operands[0] > 0) {
+                scale = operands[0];
+            } else if (token == "m" && operands.size() == 2) {
+                xs.assign(1, operands[0]);
+            } else if (token == "c" && operands.size() == 6 && !xs.empty()) {
+                xs.insert(xs.end(), {operands[0], operands[2], operands[4]});
+            } else if (token == "h" && xs.size() == 13) {
+                return (*std::max_element(xs.begin(), xs.end()) -
+                        *std::min_element(xs.begin(), xs.end())) *
+                       scale;
+            } else {
+                xs.clear();
+            }
+            operands.clear();
         }
     }
-    ASSERT_EQ(expected.size(), 103u);
-    EXPECT_EQ(PdfLines(PdfStreams(file.readAll())), expected);
+    ADD_FAILURE() << "no circle in the page";
+    return 0;
+}
+
+TEST(ExportPdf, RingDiameterPrintsTheOuterRingAtThatSize) {
+    struct TCase {
+        QStringList Arguments;
+        double Millimetres;
+    };
+    const TCase cases[] = {
+        {{"--ring-diameter", "30mm"}, 30},
+        {{"--ring-diameter", "30"}, 30},
+        {{"--ring-diameter", "1.2in", "--size", "1000x600"}, 30.48},
+        {{"--ring-diameter=85pt", "--rpm", "--size", "250x250"}, 85 / 72.0 * 25.4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const TRun run = RunProgram(QStringList(c.Arguments) << "-o"
+                                                             << "scale.pdf",
+                                    folder.path());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        QFile file(folder.filePath("scale.pdf"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const double points = FirstCircleWidthInPoints(PdfStreams(file.readAll()));
+        EXPECT_NEAR(points / 72 * 25.4, c.Millimetres, 0.001);
+    }
+}
+
+TEST(ExportPdf, EmbedsTheScaleFontUnlessTheLabelsAreOutlines) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(RunProgram({"-o", "text.pdf"}, folder.path()).ExitCode, 0);
+    ASSERT_EQ(RunProgram({"--text-as-paths", "-o", "paths.pdf"}, folder.path()).ExitCode, 0);
+    QString family = ScaleFontFamily();
+    family.remove(' ');
+    // name, type (two words), encoding, then the columns emb, sub and uni.
+    std::istringstream text(ToolOutput(KNOBSCALE_PDFFONTS, {folder.filePath("text.pdf")}));
+    std::string line;
+    int fonts = 0;
+    while (std::getline(text, line)) {
+        if (line.find(family.toStdString()) == std::string::npos) {
+            continue;
+        }
+        ++fonts;
+        std::istringstream columns(line);
+        std::string name, type1, type2, encoding, embedded;
+        columns >> name >> type1 >> type2 >> encoding >> embedded;
+        EXPECT_EQ(embedded, "yes") << line;
+    }
+    EXPECT_EQ(fonts, 1);
+    const std::string outlines = ToolOutput(KNOBSCALE_PDFFONTS, {folder.filePath("paths.pdf")});
+    // Only the two heading lines: no font at all.
+    EXPECT_EQ(std::count(outlines.begin(), outlines.end(), '\n'), 2) << outlines;
 }
 
 struct TWordBox {
