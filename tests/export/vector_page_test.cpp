@@ -47,7 +47,7 @@ TEST(PdfPageBox, TakesTheExactSizeAndKeepsTheTopWhereTheDrawingStarts) {
         SCOPED_TRACE(c.Written);
         std::string pdf = PdfWithBox(c.Written);
         const std::size_t length = pdf.size();
-        ASSERT_TRUE(FitPdfPageBox(pdf, c.Width, c.Height));
+        ASSERT_TRUE(FitPdfPageBoxes(pdf, c.Width, c.Height));
         EXPECT_EQ(pdf.size(), length); // the cross-reference offsets stay right
         const QList<double> box = Box(pdf);
         ASSERT_EQ(box.size(), 4);
@@ -71,7 +71,7 @@ TEST(PdfPageBox, LeavesAFileOfAnotherFormAsItIs) {
     for (const std::string& original : cases) {
         SCOPED_TRACE(original);
         std::string pdf = original;
-        EXPECT_FALSE(FitPdfPageBox(pdf, 312.75, 210.75));
+        EXPECT_FALSE(FitPdfPageBoxes(pdf, 312.75, 210.75));
         EXPECT_EQ(pdf, original);
     }
 }
