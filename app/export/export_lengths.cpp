@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/paint/bitmap.h"
 #include "scale/scale_geometry.h"
@@ -144,9 +143,11 @@ std::optional<TSheetSize> ReadPageSize(std::string_view text) {
 }
 
 std::string Shown(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string shown(text);
+    // The same figures in every locale: the messages around them are English.
+    char text[400];
+    std::string shown(
+        text,
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
     if (shown.find('.') != std::string::npos) {
         while (shown.back() == '0') {
             shown.pop_back();

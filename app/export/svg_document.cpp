@@ -13,8 +13,9 @@ namespace {
 // Fixed point with at most six decimals and no trailing zeros: picture coordinates are whole or
 // half pixels, or slanted lines' fractions, for which a millionth of a pixel is plenty.
 std::string Number(double value) {
-    // Fixed notation of any double (at most 317 characters) fits; to_chars writes what printf's
-    // "%.6f" would, several times faster.
+    // Fixed notation of any double (at most 317 characters) fits. to_chars writes what printf's
+    // "%.6f" writes in the C locale, several times faster, and a point in every locale: the
+    // program runs in the user's locale, whose decimal mark may be a comma.
     char text[400];
     std::string number(
         text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
@@ -28,11 +29,12 @@ std::string Number(double value) {
 }
 
 // A scale factor: the ratio of two dpi, to more places than a coordinate needs, as it multiplies
-// every coordinate of a tile.
+// every coordinate of a tile. Like every number of the file, written with a point whatever the
+// user's locale.
 std::string Factor(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.12g", value);
-    return text;
+    return std::string(
+        text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12).ptr);
 }
 
 std::string Colour(TColor colour) {
