@@ -88,9 +88,10 @@ std::string Details() {
             "                          size (WIDTHxHEIGHT), copies (1 to " +
             std::to_string(kMaxSheetCopies) +
             "). An empty cell or a\n"
-            "                          missing column takes the default above; the caption "
-            "that of the\n"
-            "                          markings. Comma or semicolon separated, UTF-8.\n"
+            "                          missing column takes the default above, and a missing "
+            "caption is\n"
+            "                          the markings' text. Comma or semicolon separated, "
+            "UTF-8.\n"
             "  --page SIZE             a4 (default), letter, or WIDTHxHEIGHT in mm, cm, in or pt\n"
             "  --margin LENGTH         around the page's edges (default 10mm)\n"
             "  --gap LENGTH            between the scales (default 5mm)\n"
