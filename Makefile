@@ -1,40 +1,74 @@
 # The front door: `make run` and `make test` set up a fresh Debian 12 machine, build, and go.
+# `make run`, `make package` ask only for what building and running need; `make test`, `make fuzz`
+# and `make bench` add the test tools (scripts/install-deps). `make install` installs no packages.
 BUILD_DIR   ?= build
 RELEASE_DIR := $(BUILD_DIR)/release
 TEST_DIR    := $(BUILD_DIR)/test
+BENCH_DIR   := $(BUILD_DIR)/bench
+# Where `make package` leaves the .deb; `make test` builds and checks one of its own.
+PACKAGE_DIR ?= .
+TEST_PACKAGE_DIR := $(BUILD_DIR)/package
 CMAKE_GEN   := -G Ninja
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps release run test bench fuzz install clean format
+.PHONY: all deps test-deps release release-build run test bench fuzz install package \
+        package-only clean format
 
 all: release
 
 deps:
-	@./scripts/install-deps
+	@./scripts/install-deps run
+
+test-deps:
+	@./scripts/install-deps test
 
 release: deps
+	@$(MAKE) --no-print-directory release-build
+
+# The release build alone, without looking at packages: what `make install` builds when it must.
+release-build:
 	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKNOBSCALE_TESTS=OFF \
-	    -DKNOBSCALE_BENCH=ON >/dev/null
+	    -DKNOBSCALE_BENCH=OFF >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 run: release
 	@./scripts/run-window $(RELEASE_DIR)
 
-test: deps
+package: release
+	@$(MAKE) --no-print-directory package-only
+
+package-only:
+	@mkdir -p $(PACKAGE_DIR)
+	@cd $(RELEASE_DIR) && cpack -G DEB -B $(abspath $(PACKAGE_DIR))/.cpack >/dev/null
+	@mv $(abspath $(PACKAGE_DIR))/.cpack/knobscale_*.deb $(PACKAGE_DIR)/
+	@rm -rf $(abspath $(PACKAGE_DIR))/.cpack
+	@echo "package: $$(ls $(PACKAGE_DIR)/knobscale_*.deb)"
+
+# The suite also checks the Debian package, so the release build and the package come first.
+test: test-deps
 	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKNOBSCALE_SANITIZE=ON \
-	    >/dev/null
+	    -DKNOBSCALE_TEST_BUILD_ROOT=$(abspath $(BUILD_DIR)) >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
+	@rm -rf $(TEST_PACKAGE_DIR)
+	@$(MAKE) --no-print-directory release-build
+	@$(MAKE) --no-print-directory package-only PACKAGE_DIR=$(TEST_PACKAGE_DIR)
 	@./scripts/run-fuzz short $(BUILD_DIR)/fuzz
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
-bench: release
-	@./scripts/run-benchmarks $(RELEASE_DIR)
+# Benchmarks build in a folder of their own, so the release build stays without them.
+bench: test-deps
+	@cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKNOBSCALE_TESTS=OFF \
+	    -DKNOBSCALE_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@./scripts/run-benchmarks $(BENCH_DIR)
 
-fuzz: deps
+fuzz: test-deps
 	@./scripts/run-fuzz long $(BUILD_DIR)/fuzz
 
-install: release
-	@cmake --install $(RELEASE_DIR)
+# Installs the release build as it is; builds it first only when it is missing or out of date,
+# as the user who ran `sudo make install` rather than as root.
+install:
+	@./scripts/install-release $(RELEASE_DIR)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,5 +1,6 @@
-// The window's redraw beside the least any redraw costs, a new white raster of the same size; and
-// the window dragged larger, one redraw per size the system reports.
+// The window's redraw beside the least any redraw costs: a new white raster of the same size, and
+// the arithmetic of the scale (ComputeScale); and the window dragged larger, one redraw per size
+// the system reports.
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,8 @@
 #include "main_window/window_program.h"
 #include "platform/paint/bitmap.h"
 #include "platform/widgets/application.h"
+#include "scale/rendering/picture_area.h"
+#include "scale/scale_geometry.h"
 #include "tests/private_runtime_dir.h"
 
 namespace {
@@ -59,8 +62,30 @@ double WhiteRaster(int width, int height, QImage& taken) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The scale's elements for the window's entries as they stand, the drawing area of the outer size
+// `width` x `height`: the computation a redraw cannot do without. Texts are measured as 6 x 13
+// pixels a character at no cost, so only the arithmetic is timed. Returns the seconds it took.
+double ComputeElements(int width, int height) {
+    TScaleParameters parameters{};
+    parameters.PotAngle = ConvertScaleNumber(MainForm->PotAngleEdit->Text());
+    parameters.PotMinRes = ConvertScaleNumber(MainForm->PotMinResEdit->Text());
+    parameters.PotMaxRes = ConvertScaleNumber(MainForm->PotMaxResEdit->Text());
+    parameters.PotNomRes = ConvertScaleNumber(MainForm->PotNomResEdit->Text());
+    parameters.MarkingsIndex = MainForm->Markings->ItemIndex();
+    parameters.MarkingsCaption = MainForm->Markings->SelectedItemText();
+    parameters.MechLimits = MainForm->MechLimitsCheck->Checked();
+    const TTextMeasure measure = [](const std::string& text) {
+        return TTextExtent{static_cast<int>(text.size()) * 6, 13};
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<TScaleElement> elements = ComputeScale(
+        width - kPictureAreaMarginX, height - kPictureAreaMarginY, parameters, measure);
+    benchmark::DoNotOptimize(elements.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One redraw for the picture area's size, the raster of the window's outer size handed over. The
-// floor is made right after each redraw, so the two meet the same machine and their ratio holds
+// floors are taken right after each redraw, so they meet the same machine and the ratios hold
 // while a busy machine's speed changes. The time reported is the redraw's.
 void WindowRedraw(benchmark::State& state, int width, int height) {
     if (!ResizeOuter(QSize(width, height))) {
@@ -75,6 +100,7 @@ void WindowRedraw(benchmark::State& state, int width, int height) {
     QImage taken;
     double redraws = 0;
     double floors = 0;
+    double computes = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         MainForm->MarkingsClick(nullptr);
@@ -83,6 +109,7 @@ void WindowRedraw(benchmark::State& state, int width, int height) {
         state.SetIterationTime(redraw);
         redraws += redraw;
         floors += WhiteRaster(width, height, taken);
+        computes += ComputeElements(width, height);
     }
     if (WindowFailed(state)) {
         return;
@@ -90,6 +117,10 @@ void WindowRedraw(benchmark::State& state, int width, int height) {
     state.counters["floor_ms"] =
         benchmark::Counter(floors * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["x_floor"] = benchmark::Counter(floors > 0 ? redraws / floors : 0);
+    state.counters["compute_ms"] =
+        benchmark::Counter(computes * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["x_floor_compute"] =
+        benchmark::Counter(floors + computes > 0 ? redraws / (floors + computes) : 0);
 }
 
 // A drag after an earlier one: the memory of the earlier drag's rasters is there to be used again.
@@ -128,19 +159,23 @@ void ResizeDragAgain(benchmark::State& state) {
 }
 
 void PrintSummary(const TSummaryReporter& report) {
-    std::printf("\nRedraw beside a new white raster of the window's outer size (medians)\n");
-    std::printf("%-12s %12s %14s %8s\n", "outer size", "redraw", "white raster", "ratio");
+    std::printf("\nRedraw beside a new white raster of the window's outer size and beside that "
+                "raster plus ComputeScale (medians)\n");
+    std::printf("%-12s %12s %14s %8s %14s %16s\n", "outer size", "redraw", "white raster", "ratio",
+                "ComputeScale", "ratio to both");
     for (const TOuterSize& size : kSizes) {
         const std::string name = "WindowRedraw/" + size.Name;
         const auto redraw = report.Seconds(name);
         const auto floor = report.Counter(name, "floor_ms");
         const auto ratio = report.Counter(name, "x_floor");
-        if (!redraw || !floor || !ratio) {
+        const auto compute = report.Counter(name, "compute_ms");
+        const auto ratioToBoth = report.Counter(name, "x_floor_compute");
+        if (!redraw || !floor || !ratio || !compute || !ratioToBoth) {
             std::printf("%-12s %12s\n", size.Name.c_str(), "(no figure)");
             continue;
         }
-        std::printf("%-12s %9.3f ms %11.3f ms %7.2fx\n", size.Name.c_str(), *redraw * 1e3, *floor,
-                    *ratio);
+        std::printf("%-12s %9.3f ms %11.3f ms %7.2fx %11.3f ms %15.2fx\n", size.Name.c_str(),
+                    *redraw * 1e3, *floor, *ratio, *compute, *ratioToBoth);
     }
     const auto perSecond = report.Counter("ResizeDrag/again", "redraws_per_s");
     const auto perDrag = report.Counter("ResizeDrag/again", "redraws_per_drag");

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPalette>
+
 #include "platform/widgets/clipboard.h"
 #include "scale/rendering/picture_area.h"
 #include "scale/rendering/scale_redraw.h"
@@ -13,11 +17,35 @@ namespace {
 
 constexpr char kEnter = 13;
 
+// The picture area reads as a picture to a screen reader (a plain widget reads as a filler); its
+// name and description come from the form description.
+QAccessibleInterface* PictureAreaAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TImage") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
+    static const bool accessibleInstalled =
+        (QAccessible::installFactory(PictureAreaAccessible), true);
+    (void)accessibleInstalled;
     Ui::TMAINFORM description;
     description.setupUi(this);
+    // The window is white whatever the desktop's theme, so the text written straight on it (the
+    // labels, the check box and radio captions, the group's title) is black whatever the theme
+    // too. Some styles write a group's title in the entry text colour, so the group takes black
+    // for that and white behind its radio marks, as on the window. Entries and buttons paint their
+    // own background and keep the theme's colours.
+    QPalette text = palette();
+    text.setColor(QPalette::WindowText, Qt::black);
+    setPalette(text);
+    QPalette group = description.Markings->palette();
+    group.setColor(QPalette::Text, Qt::black);
+    group.setColor(QPalette::Base, Qt::white);
+    description.Markings->setPalette(group);
     Label1 = description.Label1;
     PotAngleEdit = description.PotAngleEdit;
     Label2 = description.Label2;

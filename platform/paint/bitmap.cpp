@@ -49,13 +49,13 @@ void TBitmap::Resize(int width, int height) {
 
 TCanvas& TBitmap::Canvas() {
     if (!canvas_) {
-        canvas_ = std::make_unique<TPainterCanvas>(image_.isNull() ? nullptr : &image_,
-                                                   TPainterCanvas::TMode::Raster,
-                                                   TRect{0, 0, image_.width(), image_.height()});
-        if (fresh_) {
-            canvas_->AssumeBlank(clWhite);
-            fresh_ = false;
-        }
+        // Only the first canvas of a new raster finds it all white.
+        const TPainterCanvas::TContent content =
+            fresh_ ? TPainterCanvas::TContent::AllWhite : TPainterCanvas::TContent::Unknown;
+        fresh_ = false;
+        canvas_ = std::make_unique<TPainterCanvas>(
+            image_.isNull() ? nullptr : &image_, TPainterCanvas::TMode::Raster,
+            TRect{0, 0, image_.width(), image_.height()}, content);
     }
     return *canvas_;
 }

@@ -2,19 +2,32 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <QImage>
 #include <QPaintDevice>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
+#include "platform/paint/circle_pixels.h"
 #include "platform/paint/scale_font.h"
 
 namespace {
 
 QColor ToQColor(TColor color) {
     return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+}
+
+// A colour as the painter stores it, opaque, in each of the formats whose pixels we store.
+std::uint32_t StoredPixel(TColor color) {
+    return 0xFF000000u | color;
+}
+
+bool StoredAsThePainterStoresThem(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
 }
 
 // The part of [a, b) x [c, d) that lies on the device; empty (Right <= Left or Bottom <= Top) when
@@ -31,43 +44,35 @@ bool IsEmpty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
 }
 
-// The pixels of the 32-bit raster a painter draws on, where an opaque pixel can be stored as it is:
-// no clip, no transform, full opacity, composition over what is there, and `area` inside the
-// raster. Null where any of that does not hold. The painter stores every pixel it paints at once,
-// so pixels stored here and pixels it paints follow each other in the order they were asked for.
-uchar* DirectPixels(const QPainter& painter, const TRect& area, qsizetype& bytesPerLine) {
-    const QPaintDevice* device = painter.device();
-    if (device == nullptr || device->devType() != QInternal::Image || painter.hasClipping() ||
-        !painter.deviceTransform().isIdentity() || painter.opacity() != 1.0 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        return nullptr;
-    }
-    // Read-only access: the painter has the raster to itself while it paints, and a detach here
-    // would leave it painting on a buffer the image no longer holds.
-    const QImage& image = *static_cast<const QImage*>(device);
-    const QImage::Format format = image.format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-         format != QImage::Format_ARGB32_Premultiplied) ||
-        area.Left < 0 || area.Top < 0 || area.Right > image.width() ||
-        area.Bottom > image.height()) {
-        return nullptr;
-    }
-    bytesPerLine = image.bytesPerLine();
-    return const_cast<uchar*>(image.constBits());
-}
-
 } // namespace
 
-TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect)
-    : mode_(mode), deviceRect_(deviceRect), font_(ScaleFont()), metrics_(font_) {
-    if (device != nullptr && !IsEmpty(deviceRect)) {
-        painter_ = std::make_unique<QPainter>(device);
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setRenderHint(QPainter::TextAntialiasing, false);
-        painter_->setFont(font_);
-        painter_->setBackgroundMode(Qt::TransparentMode);
-        ApplyPen();
-        ApplyBrush();
+TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
+                               TContent content)
+    : mode_(mode), deviceRect_(deviceRect), shapes_(TextShapesOf(ScaleFont())) {
+    if (device == nullptr || IsEmpty(deviceRect)) {
+        return;
+    }
+    device_ = device;
+    if (mode_ == TMode::Raster && device->devType() == QInternal::Image) {
+        // Taken before any painter starts: bits() gives the image its own pixels if it shared
+        // them, and a painter started later paints on these same pixels, so ours and its follow
+        // each other in the order they are asked for (it stores every pixel it paints at once).
+        // This canvas sets no clip, transform, opacity or composition on its painter, so it stores
+        // what we store. A raster of another pixel ratio is painted at a scale: not ours.
+        QImage& image = *static_cast<QImage*>(device);
+        if (StoredAsThePainterStoresThem(image.format()) && image.devicePixelRatio() == 1.0 &&
+            deviceRect.Left >= 0 && deviceRect.Top >= 0 && deviceRect.Right <= image.width() &&
+            deviceRect.Bottom <= image.height()) {
+            rasterPixels_.Bits = reinterpret_cast<std::uint32_t*>(image.bits());
+            rasterPixels_.PixelsPerLine = image.bytesPerLine() / 4;
+            rasterPixels_.Device = {0, 0, image.width(), image.height()};
+        }
+        if (content == TContent::AllWhite) {
+            white_.Where = TKnownWhite::Everywhere;
+        }
+    }
+    if (rasterPixels_.Bits == nullptr) {
+        Painter();
     }
 }
 
@@ -80,6 +85,22 @@ void TPainterCanvas::End() {
         painter_->end();
         painter_.reset();
     }
+    device_ = nullptr;
+    rasterPixels_ = {};
+}
+
+QPainter& TPainterCanvas::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(device_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        if (mode_ == TMode::Vector) {
+            painter_->setFont(shapes_.Font()); // a raster draws shaped glyphs, which carry it
+        }
+        ApplyPen();
+        ApplyBrush();
+    }
+    return *painter_;
 }
 
 void TPainterCanvas::ApplyPen() {
@@ -114,36 +135,38 @@ void TPainterCanvas::SetPenWidth(int width) {
     ApplyPen();
 }
 
-void TPainterCanvas::AssumeBlank(TColor color) {
-    blank_ = true;
-    blankColor_ = color;
+void TPainterCanvas::StoreRun(const TPixelRun& run, std::uint32_t value) {
+    std::uint32_t* const row = rasterPixels_.Bits + run.Y * rasterPixels_.PixelsPerLine;
+    std::fill(row + run.X, row + run.X + run.Length, value);
 }
 
 void TPainterCanvas::FillRect(const TRect& rect) {
-    if (!painter_) {
+    if (device_ == nullptr) {
         return;
     }
-    if (blank_ && brushColor_ == blankColor_) {
+    if (white_.Where == TKnownWhite::Everywhere && brushColor_ == clWhite) {
         return; // the largest cost of a redraw on a big raster, for no change at all
     }
-    blank_ = false;
-    whiteCircle_ = false;
+    white_ = {};
     const TRect r = Intersect(rect, deviceRect_);
     if (IsEmpty(r)) {
         return;
     }
-    painter_->fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
+    if (rasterPixels_.Bits != nullptr) {
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            StoreRun({r.Left, y, r.Right - r.Left}, StoredPixel(brushColor_));
+        }
+        return;
+    }
+    Painter().fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
                        ToQColor(brushColor_));
 }
 
 void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (!painter_) {
+    if (device_ == nullptr) {
         return;
     }
-    const bool wasBlank = blank_;
-    const bool hadWhiteCircle = whiteCircle_;
-    blank_ = false;
-    whiteCircle_ = false;
+    const TKnownWhite before = std::exchange(white_, {});
     const std::int64_t left = std::min(x1, x2);
     const std::int64_t top = std::min(y1, y2);
     const std::int64_t width = std::int64_t{std::max(x1, x2)} - left;
@@ -155,35 +178,57 @@ void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         left + width <= deviceRect_.Left || top + height <= deviceRect_.Top) {
         return; // wholly off the device
     }
-    if (mode_ == TMode::Raster) {
-        // Filling a circle in the colour that is already all around and inside it changes no
-        // pixel: on a new raster, and inside a circle drawn there with nothing else since (the
-        // inner ring inside the outer). It is most of a redraw's cost on a large raster, so the
-        // outline alone is drawn then. Qt's fill of a circle this size never touches its outline.
-        const bool whiteFill = brushColor_ == blankColor_;
-        const bool circle =
-            width == height && width >= kLeastCircleForOutlineOnly && penWidth_ == 1;
-        const bool insideWhiteCircle =
-            hadWhiteCircle && 2 * left + width == 2 * whiteLeft_ + whiteSize_ &&
-            2 * top + height == 2 * whiteTop_ + whiteSize_ && left >= whiteLeft_ + 3 &&
-            left + width <= whiteLeft_ + whiteSize_ - 3;
-        const bool outlineOnly = whiteFill && circle && (wasBlank || insideWhiteCircle);
-        if (outlineOnly) {
-            painter_->setBrush(Qt::NoBrush);
-        }
-        // An aliased QRect ellipse covers one pixel more than its width and height.
-        painter_->drawEllipse(QRect(static_cast<int>(left), static_cast<int>(top),
-                                    static_cast<int>(width - 1), static_cast<int>(height - 1)));
-        if (outlineOnly) {
-            ApplyBrush();
-            whiteCircle_ = true;
-            whiteLeft_ = left;
-            whiteTop_ = top;
-            whiteSize_ = width;
-        }
-    } else {
-        painter_->drawEllipse(QRectF(left, top, width, height));
+    if (mode_ == TMode::Vector) {
+        Painter().drawEllipse(QRectF(left, top, width, height));
+        return;
     }
+    // A white fill changes no pixel where all is white already: on the white device, and inside a
+    // ring drawn there with nothing else since (the inner ring inside the outer, at least three
+    // pixels in). The outline alone is drawn then. Qt's fill of a circle this size never touches
+    // its outline.
+    const bool whiteFill = brushColor_ == clWhite;
+    const bool circle = width == height && width >= kLeastCircleForOutlineOnly && penWidth_ == 1;
+    const bool insideRing = before.Where == TKnownWhite::InsideRing &&
+                            2 * left + width == 2 * before.RingLeft + before.RingSize &&
+                            2 * top + height == 2 * before.RingTop + before.RingSize &&
+                            left >= before.RingLeft + 3 &&
+                            left + width <= before.RingLeft + before.RingSize - 3;
+    const bool outlineOnly =
+        whiteFill && circle && (before.Where == TKnownWhite::Everywhere || insideRing);
+    if (outlineOnly && StoreCircleOutline(left, top, width)) {
+        white_ = {TKnownWhite::InsideRing, left, top, width};
+        return;
+    }
+    QPainter& painter = Painter();
+    if (outlineOnly) {
+        painter.setBrush(Qt::NoBrush);
+    }
+    // An aliased QRect ellipse covers one pixel more than its width and height.
+    painter.drawEllipse(QRect(static_cast<int>(left), static_cast<int>(top),
+                              static_cast<int>(width - 1), static_cast<int>(height - 1)));
+    if (outlineOnly) {
+        ApplyBrush();
+        white_ = {TKnownWhite::InsideRing, left, top, width};
+    }
+}
+
+// The outline of a ring on white, as the painter would draw it with the one-pixel pen, stored
+// straight into the raster. False where it cannot be: no such raster, or a box beyond the 16-bit
+// coordinates the painter draws outlines in.
+bool TPainterCanvas::StoreCircleOutline(std::int64_t left, std::int64_t top, std::int64_t size) {
+    constexpr std::int64_t kLeast = -32768;
+    constexpr std::int64_t kMost = 32767;
+    if (rasterPixels_.Bits == nullptr || left < kLeast || top < kLeast || left + size > kMost ||
+        top + size > kMost) {
+        return false;
+    }
+    runs_.clear();
+    AppendCircleOutlineRuns(static_cast<int>(left), static_cast<int>(top), static_cast<int>(size),
+                            rasterPixels_.Device, runs_);
+    for (const TPixelRun& run : runs_) {
+        StoreRun(run, StoredPixel(clBlack));
+    }
+    return true;
 }
 
 void TPainterCanvas::MoveTo(int x, int y) {
@@ -192,68 +237,95 @@ void TPainterCanvas::MoveTo(int x, int y) {
 }
 
 void TPainterCanvas::LineTo(int x, int y) {
-    blank_ = false;
-    whiteCircle_ = false;
-    if (painter_) {
+    white_ = {};
+    if (device_ != nullptr) {
         if (mode_ == TMode::Raster) {
-            pixels_.clear();
-            AppendLinePixels(penX_, penY_, x, y, penWidth_, deviceRect_, pixels_);
-            qsizetype bytesPerLine = 0;
-            uchar* const bits =
-                pixels_.empty() ? nullptr : DirectPixels(*painter_, deviceRect_, bytesPerLine);
-            if (bits != nullptr) {
-                // Stored here rather than handed to the painter as points: its point path costs
-                // hundreds of instructions a pixel, and lines are most of a redraw's pixels. Opaque
-                // black, as the painter stores it in each of the formats taken.
-                const quint32 black = 0xFF000000u | clBlack;
-                for (const TPixel& p : pixels_) {
-                    reinterpret_cast<quint32*>(bits + p.Y * bytesPerLine)[p.X] = black;
-                }
-            } else if (!pixels_.empty()) {
-                points_.clear();
-                for (const TPixel& p : pixels_) {
-                    points_.emplace_back(p.X, p.Y);
-                }
-                // One pixel per point: the pixels already carry the pen's width.
-                const QPen pen = painter_->pen();
-                painter_->setPen(QPen(ToQColor(clBlack), 1, Qt::SolidLine, Qt::SquareCap));
-                painter_->drawPoints(points_.data(), static_cast<int>(points_.size()));
-                painter_->setPen(pen);
-            }
+            PaintLinePixels(x, y);
         } else {
-            painter_->drawLine(QPointF(penX_, penY_), QPointF(x, y));
+            Painter().drawLine(QPointF(penX_, penY_), QPointF(x, y));
         }
     }
     penX_ = x;
     penY_ = y;
 }
 
-void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
-    if (!painter_) {
+void TPainterCanvas::PaintLinePixels(int x, int y) {
+    if (rasterPixels_.Bits != nullptr) {
+        std::uint32_t* const bits = rasterPixels_.Bits;
+        const std::int64_t perLine = rasterPixels_.PixelsPerLine;
+        const std::uint32_t black = StoredPixel(clBlack);
+        ForEachLinePixel(penX_, penY_, x, y, penWidth_, deviceRect_,
+                         [=](int px, int py) { bits[py * perLine + px] = black; });
         return;
     }
-    const QString qtext = QString::fromStdString(text);
-    const std::int64_t right = std::int64_t{x} + metrics_.horizontalAdvance(qtext);
-    const std::int64_t bottom = std::int64_t{y} + metrics_.height();
+    pixels_.clear();
+    AppendLinePixels(penX_, penY_, x, y, penWidth_, deviceRect_, pixels_);
+    if (pixels_.empty()) {
+        return;
+    }
+    points_.clear();
+    for (const TPixel& p : pixels_) {
+        points_.emplace_back(p.X, p.Y);
+    }
+    // One pixel per point: the pixels already carry the pen's width.
+    QPainter& painter = Painter();
+    const QPen pen = painter.pen();
+    painter.setPen(QPen(ToQColor(clBlack), 1, Qt::SolidLine, Qt::SquareCap));
+    painter.drawPoints(points_.data(), static_cast<int>(points_.size()));
+    painter.setPen(pen);
+}
+
+void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
+    if (device_ == nullptr) {
+        return;
+    }
+    const TShapedText& shaped = shapes_.Of(text);
+    const std::int64_t right = std::int64_t{x} + shaped.Width;
+    const std::int64_t bottom = std::int64_t{y} + shaped.Height;
     if (right <= deviceRect_.Left || bottom <= deviceRect_.Top || x >= deviceRect_.Right ||
         y >= deviceRect_.Bottom) {
         return; // wholly off the device
     }
-    blank_ = false;
-    whiteCircle_ = false;
+    white_ = {};
     FillRect({x, y, static_cast<int>(std::min<std::int64_t>(right, deviceRect_.Right)),
               static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});
-    const QPen pen = painter_->pen();
-    painter_->setPen(ToQColor(clWindowText));
-    painter_->drawText(QPoint(x, y + metrics_.ascent()), qtext);
-    painter_->setPen(pen);
+    // Text is drawn in the pen's colour, and the pen is always black, the window-text colour.
+    static_assert(clWindowText == clBlack);
+    if (mode_ == TMode::Vector) {
+        // A vector page keeps the text as text, which a glyph run would not.
+        QPainter& painter = Painter();
+        const QPen pen = painter.pen();
+        painter.setPen(ToQColor(clWindowText));
+        painter.drawText(QPoint(x, y + shaped.Ascent), QString::fromStdString(text));
+        painter.setPen(pen);
+        return;
+    }
+    if (rasterPixels_.Bits != nullptr && shaped.InkKnown) {
+        const TRect& clip = rasterPixels_.Device;
+        for (const TPixelRun& ink : shaped.Ink) {
+            const std::int64_t inkY = std::int64_t{y} + ink.Y;
+            const std::int64_t from = std::max<std::int64_t>(std::int64_t{x} + ink.X, clip.Left);
+            const std::int64_t to =
+                std::min<std::int64_t>(std::int64_t{x} + ink.X + ink.Length, clip.Right);
+            if (inkY >= clip.Top && inkY < clip.Bottom && from < to) {
+                StoreRun(
+                    {static_cast<int>(from), static_cast<int>(inkY), static_cast<int>(to - from)},
+                    StoredPixel(clWindowText));
+            }
+        }
+        return;
+    }
+    QPainter& painter = Painter();
+    const QPointF baseline(x, y + shaped.Ascent);
+    for (const QGlyphRun& run : shaped.Glyphs) {
+        painter.drawGlyphRun(baseline, run);
+    }
 }
 
 int TPainterCanvas::TextWidth(const std::string& text) {
-    return metrics_.horizontalAdvance(QString::fromStdString(text));
+    return shapes_.Of(text).Width;
 }
 
 int TPainterCanvas::TextHeight(const std::string& text) {
-    (void)text;
-    return metrics_.height();
+    return shapes_.Of(text).Height;
 }

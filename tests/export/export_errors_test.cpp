@@ -250,17 +250,51 @@ TEST(ExportErrors, RunningOutOfMemorySaysSo) {
 #else
     // Whatever the limit on the address space, a run either writes the file or says that memory
     // ran out, leaving nothing behind.
+    //
+    // Fontconfig run short of memory can write an empty cache of the font folders, and as root it
+    // writes the machine's own: every later program would then find no fonts at all. The runs get
+    // a cache folder of their own, read and written before the machine's.
+    QTemporaryDir fontCache;
+    ASSERT_TRUE(fontCache.isValid());
+    const QString fontConfig = fontCache.filePath("fonts.conf");
+    {
+        QFile file(fontConfig);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                   "<fontconfig>\n<cachedir>" +
+                   fontCache.path().toUtf8() +
+                   "</cachedir>\n<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                   "</fontconfig>\n");
+    }
+    QProcessEnvironment environment = HeadlessEnvironment();
+    environment.insert("FONTCONFIG_FILE", fontConfig);
+    const auto runWithin = [&](rlim_t megabytes, const QStringList& arguments,
+                               const QString& folder) {
+        const rlim_t bytes = megabytes << 20;
+        return RunProgram(arguments, folder, environment, [bytes] {
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    };
+    // The least address space in which the program starts and writes a picture of one pixel:
+    // below it the libraries and fonts fail to load, before any picture is asked for.
+    rlim_t least = 0;
+    for (rlim_t megabytes = 40; megabytes <= 1024 && least == 0; megabytes += 4) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        if (runWithin(megabytes, {"--size", "1x1", "-o", "dot.png"}, folder.path()).ExitCode == 0) {
+            least = megabytes;
+        }
+    }
+    ASSERT_GT(least, 0u);
+    // The raster of 4166 x 3074 pixels needs some 50 MiB more.
     int failed = 0, written = 0;
-    for (rlim_t megabytes = 40; megabytes <= 200; megabytes += 2) {
+    for (rlim_t megabytes = least; megabytes <= least + 160; megabytes += 8) {
         SCOPED_TRACE(std::to_string(megabytes) + " MiB");
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        const rlim_t bytes = megabytes << 20;
-        const TRun run = RunProgram({"--size", "4000x3000", "-o", "scale.png"}, folder.path(),
-                                    HeadlessEnvironment(), [bytes] {
-                                        const rlimit limit{bytes, bytes};
-                                        setrlimit(RLIMIT_AS, &limit);
-                                    });
+        const TRun run =
+            runWithin(megabytes, {"--size", "4000x3000", "-o", "scale.png"}, folder.path());
         if (run.ExitCode == 0) {
             ++written;
             EXPECT_EQ(FolderEntries(folder.path()), QStringList{"scale.png"});

@@ -1,0 +1,81 @@
+# What a user's desktop gets besides the programs (manual pages, AppStream metadata, the scalable
+# icon, bash completion, the package's own documents), and the Debian package that holds it all:
+# `make package`, or `cpack -G DEB` in a release build folder.
+
+include(GNUInstallDirs)
+
+set(KNOBSCALE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(KNOBSCALE_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
+
+# The name software centres know the program by, reverse-DNS as AppStream wants it.
+set(KNOBSCALE_APPSTREAM_ID "org.knobscale.KnobScale" CACHE STRING "AppStream component id")
+# No licence has been granted yet; this states so in the package and its metadata.
+set(KNOBSCALE_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence of the program")
+set(KNOBSCALE_PACKAGE_MAINTAINER "Knob Scale developers <knobscale@users.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+# A package whose version has no entry in the changelog would describe another release.
+file(STRINGS ${KNOBSCALE_PACKAGING_DIR}/changelog knobscale_changelog_top LIMIT_COUNT 1)
+if(NOT knobscale_changelog_top MATCHES "^knobscale \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog does not begin with an entry for version "
+                        "${PROJECT_VERSION}: add one")
+endif()
+
+configure_file(${KNOBSCALE_PACKAGING_DIR}/metainfo.xml.in
+               ${KNOBSCALE_PACKAGING_OUT}/${KNOBSCALE_APPSTREAM_ID}.metainfo.xml @ONLY)
+configure_file(${KNOBSCALE_PACKAGING_DIR}/copyright ${KNOBSCALE_PACKAGING_OUT}/copyright @ONLY)
+
+# Manual pages and the changelog are installed compressed, as Debian wants them; -n keeps the
+# file name and time out of the archive, so the same sources give the same bytes.
+find_program(KNOBSCALE_GZIP gzip REQUIRED)
+set(knobscale_compressed)
+foreach(page knobscale.1 knobscale-export.1)
+    configure_file(${KNOBSCALE_PACKAGING_DIR}/${page} ${KNOBSCALE_PACKAGING_OUT}/${page} @ONLY)
+    list(APPEND knobscale_compressed ${KNOBSCALE_PACKAGING_OUT}/${page}.gz)
+    add_custom_command(OUTPUT ${KNOBSCALE_PACKAGING_OUT}/${page}.gz
+        COMMAND ${KNOBSCALE_GZIP} -9nc ${KNOBSCALE_PACKAGING_OUT}/${page}
+                > ${KNOBSCALE_PACKAGING_OUT}/${page}.gz
+        DEPENDS ${KNOBSCALE_PACKAGING_OUT}/${page} VERBATIM)
+endforeach()
+add_custom_command(OUTPUT ${KNOBSCALE_PACKAGING_OUT}/changelog.gz
+    COMMAND ${KNOBSCALE_GZIP} -9nc ${KNOBSCALE_PACKAGING_DIR}/changelog
+            > ${KNOBSCALE_PACKAGING_OUT}/changelog.gz
+    DEPENDS ${KNOBSCALE_PACKAGING_DIR}/changelog VERBATIM)
+list(APPEND knobscale_compressed ${KNOBSCALE_PACKAGING_OUT}/changelog.gz)
+add_custom_target(knobscale_compressed_docs ALL DEPENDS ${knobscale_compressed})
+
+install(FILES ${KNOBSCALE_PACKAGING_OUT}/knobscale.1.gz ${KNOBSCALE_PACKAGING_OUT}/knobscale-export.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${KNOBSCALE_PACKAGING_OUT}/${KNOBSCALE_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${KNOBSCALE_PACKAGING_DIR}/knobscale.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${KNOBSCALE_PACKAGING_DIR}/knobscale-export.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME knobscale-export)
+install(FILES ${KNOBSCALE_PACKAGING_OUT}/copyright ${KNOBSCALE_PACKAGING_OUT}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME knobscale)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# The first line is the summary; the rest is the long description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "draw the printed scale for a potentiometer knob
+A small desktop tool that draws the printed scale for a potentiometer
+knob from its rotation angle and its minimum, maximum and nominal
+resistance: two rings, 91 radial ticks numbered in Hz or RPM, the
+mechanical end stops and the unit caption, exact to the pixel and ready
+to print. knobscale-export writes the same scale into a PNG, SVG or PDF
+file from the command line.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KNOBSCALE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# dpkg-shlibdeps finds the libraries; what is loaded at run time by name is added here: the
+# font every label is measured in, and Qt's Wayland platform plugin.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
