@@ -2,26 +2,15 @@
 // same way: the time to the first painted window and the peak memory on the way there. Then the
 // first resize drag after start-up, which meets the program's memory as a user's first drag does.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
+#include "bench/child_process.h"
 #include "bench/summary_reporter.h"
 #include "tests/private_runtime_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,65 +23,11 @@ const TProgram kWindow = {"StartUp/knobscale", KNOBSCALE_STARTUP_WINDOW};
 const TProgram kBare = {"StartUp/bare_window", KNOBSCALE_STARTUP_BARE_WINDOW};
 const TProgram kFirstDrag = {"ResizeDrag/first_after_start", KNOBSCALE_FIRST_DRAG_WINDOW};
 
-struct TRun {
-    std::string Error;  // empty when the program did its work and ended normally
-    std::string Output; // what it wrote on standard output
-    long PeakKiB = 0;
-};
-
-// Starts `path` with this process's environment, no shell in between, reads its standard output
-// and waits for it.
-TRun RunOnce(const char* path) {
-    TRun run;
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        run.Error = std::string("no pipe: ") + std::strerror(errno);
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    char* const arguments[] = {const_cast<char*>(path), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, path, &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    if (spawned != 0) {
-        close(output[0]);
-        run.Error = std::string("cannot start ") + path + ": " + std::strerror(spawned);
-        return run;
-    }
-    char buffer[256];
-    for (;;) {
-        const ssize_t got = read(output[0], buffer, sizeof buffer);
-        if (got > 0) {
-            run.Output.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    close(output[0]);
-    int status = 0;
-    rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0) {
-        if (errno != EINTR) {
-            run.Error = std::string("cannot wait for ") + path + ": " + std::strerror(errno);
-            return run;
-        }
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        run.Error = std::string(path) + " did not do its work and end normally";
-        return run;
-    }
-    run.PeakKiB = usage.ru_maxrss;
-    return run;
-}
-
 // Wall time from the start of the process to its end, which follows the first paint at once.
 void StartUp(benchmark::State& state, const char* path) {
     double peakMiB = 0;
     for (auto _ : state) {
-        const TRun run = RunOnce(path);
+        const TChildRun run = RunChild({path});
         if (!run.Error.empty()) {
             state.SkipWithError(run.Error.c_str());
             return;
@@ -107,7 +42,7 @@ void FirstDrag(benchmark::State& state, const char* path) {
     double seconds = 0;
     double redraws = 0;
     for (auto _ : state) {
-        const TRun run = RunOnce(path);
+        const TChildRun run = RunChild({path});
         long long nanoseconds = 0;
         long count = 0;
         if (run.Error.empty() &&

@@ -1,9 +1,6 @@
 #include "app/export/export_command.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -26,7 +23,10 @@ const char* const kSynopsis =
     "Usage: knobscale-export [--angle TEXT] [--min TEXT] [--max TEXT] [--nominal TEXT] [--rpm]\n"
     "                        [--no-limits] [--size WIDTHxHEIGHT] [--dpi N | --ring-diameter "
     "LENGTH]\n"
-    "                        [--text-as-paths] -o FILE.{png,svg,pdf}\n";
+    "                        [--text-as-paths] -o FILE.{png,svg,pdf}\n"
+    "       knobscale-export --sheet TABLE.csv [--page a4|letter|WIDTHxHEIGHT] [--margin "
+    "LENGTH]\n"
+    "                        [--gap LENGTH] [--cut-marks] [--text-as-paths] -o FILE.{pdf,svg}\n";
 
 // The parser reads text; every argument goes through it as Latin-1, one character per byte, so
 // file names and entry texts come back exactly as given, whatever their encoding.
@@ -37,84 +37,6 @@ QString FromBytes(const std::string& bytes) {
 std::string ToBytes(const QString& text) {
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-std::string ToLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
-// Decimal digits only, `min` to `max`; anything else is no number.
-std::optional<int> ReadCount(std::string_view text, int min, int max) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-        if (value > max) {
-            return std::nullopt;
-        }
-    }
-    if (value < min) {
-        return std::nullopt;
-    }
-    return static_cast<int>(value);
-}
-
-// "30", "30mm", "1.2in", "3cm", "85pt", in inches; a positive length only.
-std::optional<double> ReadLengthInInches(std::string_view text) {
-    struct TUnit {
-        std::string_view Name;
-        double PerInch;
-    };
-    static constexpr TUnit kUnits[] = {{"mm", 25.4}, {"cm", 2.54}, {"in", 1}, {"pt", 72}};
-    double perInch = 25.4;
-    const std::string lower = ToLower(text);
-    std::string_view number = lower;
-    for (const TUnit& unit : kUnits) {
-        if (number.size() > unit.Name.size() && number.ends_with(unit.Name)) {
-            number.remove_suffix(unit.Name.size());
-            perInch = unit.PerInch;
-            break;
-        }
-    }
-    // Digits with at most one point, as a person writes a length: no sign, exponent or spaces.
-    if (number.empty() || number.find_first_not_of("0123456789.") != std::string_view::npos ||
-        number.find('.') != number.rfind('.') || number == ".") {
-        return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc() || end != number.data() + number.size() || !(value > 0) ||
-        !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value / perInch;
-}
-
-// A number as a person reads it: whole, or with at most `decimals` decimals.
-std::string Shown(double value, int decimals = 2) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string shown(text);
-    if (shown.find('.') != std::string::npos) {
-        while (shown.back() == '0') {
-            shown.pop_back();
-        }
-        if (shown.back() == '.') {
-            shown.pop_back();
-        }
-    }
-    return shown;
 }
 
 // The help after the synopsis; the defaults are those of TScaleExport, the window's own.
@@ -155,6 +77,26 @@ std::string Details() {
         "  --help                  show this help and exit\n"
         "  --version               show the version and exit\n"
         "\n";
+    text += "A sheet: every scale of a table on PDF pages (or one SVG page), each at its true "
+            "size and\nexactly as its own export draws it, in the table's order.\n"
+            "  --sheet TABLE           a CSV file: a header row naming its columns, then one "
+            "scale a row.\n"
+            "                          Columns, any of them in any order: caption, angle, min, "
+            "max,\n"
+            "                          nominal, markings (Hz or RPM), limits (yes or no), "
+            "ring_diameter,\n"
+            "                          size (WIDTHxHEIGHT), copies (1 to " +
+            std::to_string(kMaxSheetCopies) +
+            "). An empty cell or a\n"
+            "                          missing column takes the default above, and a missing "
+            "caption is\n"
+            "                          the markings' text. Comma or semicolon separated, "
+            "UTF-8.\n"
+            "  --page SIZE             a4 (default), letter, or WIDTHxHEIGHT in mm, cm, in or pt\n"
+            "  --margin LENGTH         around the page's edges (default 10mm)\n"
+            "  --gap LENGTH            between the scales (default 5mm)\n"
+            "  --cut-marks             thin marks at the corners of each scale's drawing area\n"
+            "\n";
     text += "Limits: a PNG is cut from the window's raster, the drawing area plus " +
             std::to_string(kPictureAreaMarginX) + " x " + std::to_string(kPictureAreaMarginY) +
             "\npixels, which is at most " + maxSide + " pixels a side and " + maxGiB +
@@ -179,7 +121,7 @@ std::optional<TExportFormat> FormatOf(const std::string& path) {
     if (dot == std::string::npos || dot == 0) {
         return std::nullopt;
     }
-    const std::string extension = ToLower(std::string_view(name).substr(dot + 1));
+    const std::string extension = ToLowerAscii(std::string_view(name).substr(dot + 1));
     if (extension == "png") {
         return TExportFormat::Png;
     }
@@ -241,6 +183,90 @@ std::optional<std::string> FormatLimitBroken(const TScaleExport& picture) {
     return std::nullopt;
 }
 
+// A length option of a sheet in points; zero is a length here (no margin, no gap).
+std::optional<double> ReadPoints(const std::string& given) {
+    const std::optional<double> inches = ReadLengthInInches(given);
+    if (!inches) {
+        return std::nullopt;
+    }
+    return *inches * kPointsPerInch;
+}
+
+std::string PageText(TSheetSize page) {
+    return Shown(page.Width / kPointsPerMillimetre) + " x " +
+           Shown(page.Height / kPointsPerMillimetre) + " mm";
+}
+
+TExportCommand ParseSheetCommand(const QCommandLineParser& parser, const QCommandLineOption& table,
+                                 const QCommandLineOption& page, const QCommandLineOption& margin,
+                                 const QCommandLineOption& gap, const QCommandLineOption& cutMarks,
+                                 const QCommandLineOption& textAsPaths,
+                                 const QCommandLineOption& output) {
+    TExportCommand command;
+    command.IsSheet = true;
+    TSheetExport& sheet = command.Sheet;
+    sheet.TablePath = ToBytes(parser.value(table));
+    if (sheet.TablePath.empty()) {
+        return UsageError("--sheet wants the file of the table (--sheet KNOBS.csv)");
+    }
+    if (parser.isSet(page)) {
+        const std::string given = ToBytes(parser.value(page));
+        const std::optional<TSheetSize> size = ReadPageSize(given);
+        if (!size) {
+            return UsageError("--page wants a4, letter or WIDTHxHEIGHT with a unit (210x297mm, "
+                              "8.5x11in), not '" +
+                              given + "'");
+        }
+        auto outside = [](double points) {
+            return points < kMinPdfPoints || points > kMaxPdfPoints;
+        };
+        if (outside(size->Width) || outside(size->Height)) {
+            return UsageError("a page must be " + Shown(kMinPdfPoints) + " to " +
+                              Shown(kMaxPdfPoints) + " points a side (what PDF readers accept); " +
+                              given + " makes " + Shown(size->Width) + " x " + Shown(size->Height) +
+                              " points");
+        }
+        sheet.Page = *size;
+    }
+    const std::pair<const QCommandLineOption*, double*> lengths[] = {{&margin, &sheet.Margin},
+                                                                     {&gap, &sheet.Gap}};
+    for (const auto& [option, points] : lengths) {
+        if (!parser.isSet(*option)) {
+            continue;
+        }
+        const std::string given = ToBytes(parser.value(*option));
+        const std::optional<double> value = ReadPoints(given);
+        if (!value) {
+            return UsageError("--" + ToBytes(option->names().first()) +
+                              " wants a length such as 10mm, 0.5in, 1cm or 36pt, not '" + given +
+                              "'");
+        }
+        *points = *value;
+    }
+    if (!(2 * sheet.Margin < sheet.Page.Width && 2 * sheet.Margin < sheet.Page.Height)) {
+        return UsageError("--margin " + Shown(sheet.Margin / kPointsPerMillimetre) +
+                          " mm leaves nothing to print on a page of " + PageText(sheet.Page));
+    }
+    sheet.CutMarks = parser.isSet(cutMarks);
+    if (sheet.CutMarks && !(sheet.Gap > 0)) {
+        return UsageError("--cut-marks needs a --gap: the marks lie in it, off the other scales");
+    }
+    sheet.TextAsPaths = parser.isSet(textAsPaths);
+
+    command.OutputPath = ToBytes(parser.value(output));
+    if (command.OutputPath.empty()) {
+        return UsageError("no output file given (-o FILE)");
+    }
+    const std::optional<TExportFormat> format = FormatOf(command.OutputPath);
+    if (!format || *format == TExportFormat::Png) {
+        return UsageError("a sheet is written as a PDF or an SVG: the output file must end in "
+                          ".pdf or .svg: '" +
+                          command.OutputPath + "'");
+    }
+    sheet.Format = *format;
+    return command;
+}
+
 } // namespace
 
 TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
@@ -254,12 +280,17 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
     const QCommandLineOption dpi("dpi", "", "N");
     const QCommandLineOption ringDiameter("ring-diameter", "", "LENGTH");
     const QCommandLineOption textAsPaths("text-as-paths", "");
+    const QCommandLineOption sheet("sheet", "", "TABLE");
+    const QCommandLineOption page("page", "", "SIZE");
+    const QCommandLineOption margin("margin", "", "LENGTH");
+    const QCommandLineOption gap("gap", "", "LENGTH");
+    const QCommandLineOption cutMarks("cut-marks", "");
     const QCommandLineOption output(QStringList{"o", "output"}, "", "FILE");
     const QCommandLineOption help("help", "");
     const QCommandLineOption version("version", "");
     QCommandLineParser parser;
     parser.addOptions({angle, min, max, nominal, rpm, noLimits, size, dpi, ringDiameter,
-                       textAsPaths, output, help, version});
+                       textAsPaths, sheet, page, margin, gap, cutMarks, output, help, version});
 
     QStringList all{QString::fromLatin1(kProgram)};
     for (const std::string& argument : arguments) {
@@ -288,6 +319,25 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
                           "'");
     }
 
+    if (parser.isSet(sheet)) {
+        // Each row of the table is one scale: what describes a single scale comes from there.
+        for (const QCommandLineOption* single :
+             {&angle, &min, &max, &nominal, &rpm, &noLimits, &size, &dpi, &ringDiameter}) {
+            if (parser.isSet(*single)) {
+                return UsageError("--" + ToBytes(single->names().first()) +
+                                  " cannot be used with --sheet: the table's columns describe "
+                                  "each scale");
+            }
+        }
+        return ParseSheetCommand(parser, sheet, page, margin, gap, cutMarks, textAsPaths, output);
+    }
+    for (const QCommandLineOption* sheetOnly : {&page, &margin, &gap, &cutMarks}) {
+        if (parser.isSet(*sheetOnly)) {
+            return UsageError("--" + ToBytes(sheetOnly->names().first()) +
+                              " is for a sheet: it needs --sheet TABLE");
+        }
+    }
+
     // A value given twice counts the last time, as shells and scripts expect.
     TExportCommand command;
     TScaleExport& picture = command.Picture;
@@ -310,21 +360,12 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
 
     if (parser.isSet(size)) {
         const std::string given = ToBytes(parser.value(size));
-        const std::size_t x = given.find_first_of("xX");
-        const std::optional<int> width =
-            x == std::string::npos
-                ? std::nullopt
-                : ReadCount(std::string_view(given).substr(0, x), 1, kMaxRasterSide);
-        const std::optional<int> height =
-            x == std::string::npos
-                ? std::nullopt
-                : ReadCount(std::string_view(given).substr(x + 1), 1, kMaxRasterSide);
-        if (!width || !height) {
-            return UsageError("--size wants WIDTHxHEIGHT, each 1 to " +
-                              std::to_string(kMaxRasterSide) + " pixels, not '" + given + "'");
+        const std::optional<TDrawingSize> area = ReadDrawingSize(given);
+        if (!area) {
+            return UsageError("--size wants " + DrawingSizeWanted() + ", not '" + given + "'");
         }
-        picture.Width = *width;
-        picture.Height = *height;
+        picture.Width = area->Width;
+        picture.Height = area->Height;
     }
 
     if (parser.isSet(dpi) && parser.isSet(ringDiameter)) {
@@ -343,26 +384,17 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
     if (parser.isSet(ringDiameter)) {
         const std::string given = ToBytes(parser.value(ringDiameter));
         const std::optional<double> inches = ReadLengthInInches(given);
-        if (!inches) {
+        if (!inches || !(*inches > 0)) {
             return UsageError("--ring-diameter wants a length such as 30mm, 1.2in, 3cm or 85pt, "
                               "not '" +
                               given + "'");
         }
-        // The outer ring's line runs through the middle of pixels 2R apart at its outer edge:
-        // 2R - 1 pixels across at its centre (see PageEllipse).
-        const int radius = ComputeScaleLayout(picture.Width, picture.Height).Radius;
-        if (radius < 1) {
-            return UsageError("--ring-diameter needs a drawing area at least 5 pixels wide, "
-                              "which has an outer ring");
+        const TRingDpi dpi =
+            DpiForRingDiameter({picture.Width, picture.Height}, *inches, "--ring-diameter", given);
+        if (!dpi.Problem.empty()) {
+            return UsageError(dpi.Problem);
         }
-        const double value = (2.0 * radius - 1) / *inches;
-        if (!(value >= kMinDpi && value <= kMaxDpi)) {
-            return UsageError("--ring-diameter " + given + " would take " + Shown(value) +
-                              " dpi for an outer ring of " + std::to_string(2 * radius - 1) +
-                              " pixels; the dpi must be " + std::to_string(kMinDpi) + " to " +
-                              std::to_string(kMaxDpi));
-        }
-        picture.Dpi = value;
+        picture.Dpi = dpi.Dpi;
     }
 
     if (command.OutputPath.empty()) {
@@ -400,7 +432,11 @@ int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::o
 
 int RunExportCommand(const TExportCommand& command, std::ostream& err) {
     try {
-        ExportScale(command.Picture, command.OutputPath);
+        if (command.IsSheet) {
+            ExportSheet(command.Sheet, command.OutputPath);
+        } else {
+            ExportScale(command.Picture, command.OutputPath);
+        }
         return kExitWritten;
     } catch (const Exception& failure) {
         err << EscapedForTerminal(MessageWithFullStop(failure.Message())) << '\n';

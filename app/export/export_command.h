@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/export/export_lengths.h"
 #include "app/export/scale_export.h"
+#include "app/export/sheet_export.h"
 #include "platform/paint/bitmap.h"
 #include "scale/rendering/picture_area.h"
 
@@ -15,24 +17,18 @@ inline constexpr int kExitWritten = 0;
 inline constexpr int kExitFailed = 1; // the scale or the file failed
 inline constexpr int kExitUsage = 2;  // the command line cannot be run
 
-// Bounds of the numeric options. A side is at most kMaxRasterSide, what QPainter paints.
-inline constexpr int kMinDpi = 10;
-inline constexpr int kMaxDpi = 9600;
-
 // A PNG is cut from the window's raster, which is the drawing area plus the window's frame and is
 // bound like any raster: each side at most kMaxRasterSide pixels, at most kMaxRasterBytes in all.
 inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
 inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
 
-// What PDF readers accept as a page side, in points (1/72 inch).
-inline constexpr double kMinPdfPoints = 3;
-inline constexpr double kMaxPdfPoints = 14400;
-
 enum class TExportAction { Export, Help, Version, UsageError };
 
 struct TExportCommand {
     TExportAction Action = TExportAction::Export;
-    TScaleExport Picture;    // for Export
+    TScaleExport Picture;    // for Export of one scale
+    bool IsSheet = false;    // for Export: a sheet of the scales of a table (--sheet)
+    TSheetExport Sheet;      // for Export of a sheet
     std::string OutputPath;  // for Export
     std::string UsageReason; // for UsageError: what is wrong, one line
 };

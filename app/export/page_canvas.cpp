@@ -97,10 +97,14 @@ std::optional<TPageEllipse> PageEllipse(int x1, int y1, int x2, int y2, int penW
                         fill};
 }
 
-QPainterPath TextOutlines(const TPageText& text) {
-    QPainterPath path;
-    path.addText(QPointF(text.X, text.Baseline), ScaleFont(), QString::fromStdString(text.Text));
-    return path;
+QPainterPath TTextOutlines::operator()(const TPageText& text) {
+    auto found = shaped_.find(text.Text);
+    if (found == shaped_.end()) {
+        QPainterPath path;
+        path.addText(QPointF(0, 0), ScaleFont(), QString::fromStdString(text.Text));
+        found = shaped_.emplace(text.Text, std::move(path)).first;
+    }
+    return found->second.translated(text.X, text.Baseline);
 }
 
 TPageCanvas::TPageCanvas(int width, int height)

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -60,8 +61,17 @@ std::optional<TPageLine> PageLine(int x1, int y1, int x2, int y2, int penWidth);
 // inside the box. Nothing for an empty box.
 std::optional<TPageEllipse> PageEllipse(int x1, int y1, int x2, int y2, int penWidth, TColor fill);
 
-// The glyph outlines of a label in the scale font, where the text would be drawn.
-QPainterPath TextOutlines(const TPageText& text);
+// The glyph outlines of labels in the scale font, where their texts would be drawn. Each text is
+// shaped once and moved into place after: a sheet repeats the same few labels hundreds of times,
+// and shaping is most of the work of outlines. Font units are 1/64 pixel, so moving by whole
+// pixels gives the very outlines shaping in place would.
+class TTextOutlines {
+public:
+    QPainterPath operator()(const TPageText& text);
+
+private:
+    std::unordered_map<std::string, QPainterPath> shaped_;
+};
 
 // A canvas that keeps what is drawn on a page of width x height picture pixels as page shapes,
 // in drawing order. It measures text as the raster canvas does, so the same element list follows;

@@ -7,7 +7,6 @@
 #include <QImage>
 
 #include "app/export/atomic_file.h"
-#include "app/export/vector_page.h"
 #include "errors/exceptions.h"
 #include "platform/paint/png_encoding.h"
 #include "scale/rendering/scale_redraw.h"
@@ -15,8 +14,6 @@
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
-const char* const kDocumentTitle = "Knob scale";
-const char* const kCreator = "knobscale-export";
 
 std::string RenderPng(const TScaleExport& picture) {
     const TRect area{0, 0, picture.Width, picture.Height};
@@ -41,17 +38,25 @@ std::string RenderPng(const TScaleExport& picture) {
 }
 
 std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
+    const TVectorTile tile = PaintScaleTile(picture);
+    TVectorDocument document = PageOfOneTile(tile);
+    document.Title = kExportDocumentTitle;
+    document.Creator = kExportCreator;
+    document.TextAsPaths = picture.TextAsPaths;
+    return WriteVectorDocument(format, document);
+}
+
+} // namespace
+
+TVectorTile PaintScaleTile(const TScaleExport& picture) {
     // The redraw's order: layout and angle before any device exists, then DrawScale.
     const TScaleLayout layout = ComputeScaleLayout(picture.Width, picture.Height);
     const float potAngle = ConvertScaleNumber(picture.Entries.PotAngle);
     const TRect area{0, 0, picture.Width, picture.Height};
-    return PaintVectorPage(
-        format,
-        {picture.Width, picture.Height, picture.Dpi, kDocumentTitle, kCreator, picture.TextAsPaths},
+    return PaintVectorTile(
+        picture.Width, picture.Height, picture.Dpi, picture.TextAsPaths,
         [&](TCanvas& canvas) { DrawScale(canvas, layout, potAngle, picture.Entries, area); });
 }
-
-} // namespace
 
 std::string RenderScaleExport(const TScaleExport& picture) {
     switch (picture.Format) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/export/form_initial_values.h"
+#include "app/export/vector_page.h"
 #include "scale/rendering/picture_area.h"
 #include "scale/rendering/scale_painter.h"
 
@@ -36,6 +37,14 @@ struct TScaleExport {
 // exception and message as in the window. A PNG is the window's raster cut to the drawing area;
 // the raster is the only full-size picture held, the PNG is encoded from it in place.
 std::string RenderScaleExport(const TScaleExport& picture);
+
+// The scale of an SVG or PDF export as page shapes, converted and drawn in the redraw's order:
+// what its page shows, and what a sheet places for the same scale.
+TVectorTile PaintScaleTile(const TScaleExport& picture);
+
+// The title and the program a vector file names.
+inline constexpr const char* kExportDocumentTitle = "Knob scale";
+inline constexpr const char* kExportCreator = "knobscale-export";
 
 // Opens `path` for replacing (see TFileReplacement) before anything is rendered, so a folder that
 // cannot take the file is reported at once; then renders the picture and commits the file. On any

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,14 +23,12 @@
 #include <QSizeF>
 #include <QString>
 
-#include "app/export/page_canvas.h"
+#include "app/export/export_lengths.h"
 #include "app/export/svg_document.h"
 #include "errors/exceptions.h"
 #include "platform/paint/scale_font.h"
 
 namespace {
-
-constexpr double kPointsPerInch = 72.0;
 
 std::string ToStdString(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -83,7 +83,7 @@ public:
     }
     void operator()(const TPageText& text) {
         if (textAsPaths_) {
-            painter_.fillPath(TextOutlines(text), ToQColor(text.Color));
+            painter_.fillPath(outlines_(text), ToQColor(text.Color));
             return;
         }
         painter_.setPen(ToQColor(text.Color));
@@ -93,37 +93,75 @@ public:
 private:
     QPainter& painter_;
     bool textAsPaths_;
+    TTextOutlines outlines_;
 };
 
-std::string PdfDocument(const TVectorPage& page, const std::vector<TPageShape>& shapes) {
-    const double widthPoints = page.Width * kPointsPerInch / page.Dpi;
-    const double heightPoints = page.Height * kPointsPerInch / page.Dpi;
+bool IsTheWholePage(const TVectorDocument& document, const TPlacedTile& placed) {
+    const TVectorTile& tile = *placed.Tile;
+    return placed.X == 0 && placed.Y == 0 && tile.Dpi == document.UnitsPerInch &&
+           tile.Width == document.Width && tile.Height == document.Height;
+}
+
+std::string PdfDocument(const TVectorDocument& document) {
+    const double widthPoints = document.Width * kPointsPerInch / document.UnitsPerInch;
+    const double heightPoints = document.Height * kPointsPerInch / document.UnitsPerInch;
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setTitle(QString::fromStdString(page.Title));
-        writer.setCreator(QString::fromStdString(page.Creator));
-        // The device unit is the point; the painter's transform makes its unit the picture pixel,
-        // whatever the dpi, whole or not.
+        writer.setTitle(QString::fromStdString(document.Title));
+        writer.setCreator(QString::fromStdString(document.Creator));
+        // The device unit is the point; the painter's transform makes its unit the page unit, and
+        // each tile's the picture pixel, whatever the dpi, whole or not.
         writer.setResolution(static_cast<int>(kPointsPerInch));
         const QPageSize size(QSizeF(widthPoints, heightPoints), QPageSize::Point, QString(),
                              QPageSize::ExactMatch);
         if (!size.isValid() ||
             !writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                               QPageLayout::Point))) {
-            throw Exception("A PDF page of " + std::to_string(page.Width) + " x " +
-                            std::to_string(page.Height) + " pixels at " + PdfNumber(page.Dpi) +
-                            " dpi cannot be made");
+            throw Exception("A PDF page of " + PdfNumber(widthPoints) + " x " +
+                            PdfNumber(heightPoints) + " points cannot be made");
         }
         QPainter painter;
         if (painter.begin(&writer)) {
-            painter.scale(kPointsPerInch / page.Dpi, kPointsPerInch / page.Dpi);
+            const double pageScale = kPointsPerInch / document.UnitsPerInch;
             painter.setFont(ScaleFont());
-            TPdfShapePainter draw(painter, page.TextAsPaths);
-            for (const TPageShape& shape : shapes) {
-                std::visit(draw, shape);
+            TPdfShapePainter draw(painter, document.TextAsPaths);
+            for (std::size_t p = 0; p < document.Pages.size(); ++p) {
+                if (p > 0) {
+                    writer.newPage();
+                }
+                painter.resetTransform();
+                painter.scale(pageScale, pageScale);
+                const TVectorPageContent& page = document.Pages[p];
+                for (const TPlacedTile& placed : page.Tiles) {
+                    const TVectorTile& tile = *placed.Tile;
+                    const bool wholePage = IsTheWholePage(document, placed);
+                    if (!wholePage) {
+                        // Clipped to its drawing area, as a page of its own would clip it.
+                        painter.save();
+                        painter.translate(placed.X, placed.Y);
+                        const double tileScale = document.UnitsPerInch / tile.Dpi;
+                        painter.scale(tileScale, tileScale);
+                        painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height));
+                    }
+                    for (const TPageShape& shape : tile.Shapes) {
+                        std::visit(draw, shape);
+                    }
+                    if (!wholePage) {
+                        painter.restore();
+                    }
+                }
+                if (!page.Marks.empty()) {
+                    QPen pen(ToQColor(clBlack));
+                    pen.setWidthF(document.MarkWidth);
+                    pen.setCapStyle(Qt::FlatCap);
+                    painter.setPen(pen);
+                    for (const TPageMark& mark : page.Marks) {
+                        painter.drawLine(QPointF(mark.X1, mark.Y1), QPointF(mark.X2, mark.Y2));
+                    }
+                }
             }
             painter.end();
         }
@@ -133,64 +171,100 @@ std::string PdfDocument(const TVectorPage& page, const std::vector<TPageShape>& 
         throw Exception("Cannot paint the PDF page");
     }
     std::string pdf = ToStdString(buffer.data());
-    // Should a later Qt write the box in another form, the page keeps Qt's whole points: the
-    // drawing still has its exact scale, only the paper around it may be up to half a point larger.
-    FitPdfPageBox(pdf, widthPoints, heightPoints);
+    // Should a later Qt write the boxes in another form, the pages keep Qt's whole points: the
+    // drawing still has its exact scale, only the paper around it may be up to half a point
+    // larger.
+    FitPdfPageBoxes(pdf, widthPoints, heightPoints);
     return pdf;
 }
 
-} // namespace
-
-std::string PaintVectorPage(TVectorFormat format, const TVectorPage& page,
-                            const std::function<void(TCanvas&)>& paint) {
-    TPageCanvas canvas(page.Width, page.Height);
-    paint(canvas);
-    if (page.TextAsPaths) {
-        canvas.CutLinesUnderLaterLabelBoxes();
-    }
-    if (format == TVectorFormat::Svg) {
-        return SvgDocument({page.Width, page.Height, page.Dpi, page.Title,
-                            "Made with " + page.Creator, page.TextAsPaths},
-                           canvas.Shapes());
-    }
-    return PdfDocument(page, canvas.Shapes());
-}
-
-bool FitPdfPageBox(std::string& pdf, double widthPoints, double heightPoints) {
-    static const std::string kKey = "/MediaBox [";
-    const std::size_t at = pdf.find(kKey);
-    if (at == std::string::npos || pdf.find(kKey, at + 1) != std::string::npos) {
-        return false;
-    }
-    const std::size_t from = at + kKey.size();
-    const std::size_t to = pdf.find(']', from);
-    if (to == std::string::npos) {
-        return false;
-    }
+// The four numbers of the page box that starts at `from` and ends before `to`.
+std::optional<std::array<double, 4>> BoxNumbers(const std::string& pdf, std::size_t from,
+                                                std::size_t to) {
     const QList<QByteArray> fields =
         QByteArray(pdf.data() + from, static_cast<qsizetype>(to - from)).simplified().split(' ');
     if (fields.size() != 4) {
-        return false;
+        return std::nullopt;
     }
     std::array<double, 4> box{};
     for (std::size_t i = 0; i < box.size(); ++i) {
         bool ok = false;
         box[i] = fields[static_cast<qsizetype>(i)].toDouble(&ok);
         if (!ok) {
-            return false;
+            return std::nullopt;
         }
     }
-    if (box[0] != 0 || box[1] != 0) {
+    return box;
+}
+
+} // namespace
+
+TVectorTile PaintVectorTile(int width, int height, double dpi, bool textAsPaths,
+                            const std::function<void(TCanvas&)>& paint) {
+    TPageCanvas canvas(width, height);
+    paint(canvas);
+    if (textAsPaths) {
+        canvas.CutLinesUnderLaterLabelBoxes();
+    }
+    return {width, height, dpi, canvas.Shapes()};
+}
+
+std::string WriteVectorDocument(TVectorFormat format, const TVectorDocument& document) {
+    if (format == TVectorFormat::Svg) {
+        if (document.Pages.size() != 1) {
+            throw Exception("An SVG holds one page, not " + std::to_string(document.Pages.size()));
+        }
+        return SvgDocument(document);
+    }
+    if (document.Pages.empty()) {
+        throw Exception("A PDF needs at least one page");
+    }
+    return PdfDocument(document);
+}
+
+TVectorDocument PageOfOneTile(const TVectorTile& tile) {
+    TVectorDocument document;
+    document.Width = tile.Width;
+    document.Height = tile.Height;
+    document.UnitsPerInch = tile.Dpi;
+    document.Pages.push_back({{{&tile, 0, 0}}, {}});
+    return document;
+}
+
+bool FitPdfPageBoxes(std::string& pdf, double widthPoints, double heightPoints) {
+    static const std::string kKey = "/MediaBox [";
+    // Every box, and what it holds: Qt writes the same box for every page of one size.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::optional<std::array<double, 4>> written;
+    for (std::size_t at = pdf.find(kKey); at != std::string::npos; at = pdf.find(kKey, at + 1)) {
+        const std::size_t from = at + kKey.size();
+        const std::size_t to = pdf.find(']', from);
+        if (to == std::string::npos) {
+            return false;
+        }
+        const std::optional<std::array<double, 4>> box = BoxNumbers(pdf, from, to);
+        if (!box || (*box)[0] != 0 || (*box)[1] != 0 || (written && *box != *written)) {
+            return false;
+        }
+        written = box;
+        spans.push_back({from, to});
+    }
+    if (spans.empty()) {
         return false;
     }
     // The content is drawn downwards from the top of Qt's box; the exact box shares that top.
-    const double top = box[3];
-    std::string exact =
+    const double top = (*written)[3];
+    const std::string exact =
         "0 " + PdfNumber(top - heightPoints) + " " + PdfNumber(widthPoints) + " " + PdfNumber(top);
-    if (exact.size() > to - from) {
-        return false;
+    for (const auto& [from, to] : spans) {
+        if (exact.size() > to - from) {
+            return false;
+        }
     }
-    exact.append(to - from - exact.size(), ' ');
-    pdf.replace(from, to - from, exact);
+    for (const auto& [from, to] : spans) {
+        std::string padded = exact;
+        padded.append(to - from - exact.size(), ' ');
+        pdf.replace(from, to - from, padded);
+    }
     return true;
 }

@@ -286,6 +286,108 @@ TEST(ExportCommand, RingDiameterRefusals) {
     }
 }
 
+TEST(ExportCommand, ASheetTakesItsOptionsWithDefaultsOfA4TenAndFiveMillimetres) {
+    const double mm = 72 / 25.4;
+    const TExportCommand defaults = ParseExportCommand({"--sheet", "knobs.csv", "-o", "a.pdf"});
+    ASSERT_EQ(defaults.Action, TExportAction::Export) << defaults.UsageReason;
+    ASSERT_TRUE(defaults.IsSheet);
+    EXPECT_EQ(defaults.Sheet.TablePath, "knobs.csv");
+    EXPECT_NEAR(defaults.Sheet.Page.Width, 210 * mm, 1e-9);
+    EXPECT_NEAR(defaults.Sheet.Page.Height, 297 * mm, 1e-9);
+    EXPECT_NEAR(defaults.Sheet.Margin, 10 * mm, 1e-9);
+    EXPECT_NEAR(defaults.Sheet.Gap, 5 * mm, 1e-9);
+    EXPECT_FALSE(defaults.Sheet.CutMarks);
+    EXPECT_FALSE(defaults.Sheet.TextAsPaths);
+    EXPECT_EQ(defaults.Sheet.Format, TExportFormat::Pdf);
+    EXPECT_EQ(defaults.OutputPath, "a.pdf");
+    EXPECT_FALSE(ParseExportCommand({"-o", "a.pdf"}).IsSheet);
+
+    struct TCase {
+        std::vector<std::string> Options;
+        double Width, Height, Margin, Gap; // points
+    };
+    const TCase cases[] = {
+        {{"--page", "letter"}, 612, 792, 10 * mm, 5 * mm},
+        {{"--page", "A4", "--margin", "0", "--gap", "0.1"}, 210 * mm, 297 * mm, 0, 0.1 * mm},
+        {{"--page=300x200mm", "--margin=0.5in", "--gap=1cm"}, 300 * mm, 200 * mm, 36, 10 * mm},
+        {{"--page", "8.5X11IN", "--margin", "36pt", "--gap", "2.5"}, 612, 792, 36, 2.5 * mm},
+        {{"--page", "21x29.7cm"}, 210 * mm, 297 * mm, 10 * mm, 5 * mm},
+        {{"--page", "400x300", "--page", "500x400pt"}, 500, 400, 10 * mm, 5 * mm},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> arguments = c.Options;
+        arguments.insert(arguments.end(),
+                         {"--sheet", "k.csv", "--cut-marks", "--text-as-paths", "-o", "s.SVG"});
+        const TExportCommand command = ParseExportCommand(arguments);
+        ASSERT_EQ(command.Action, TExportAction::Export) << command.UsageReason;
+        EXPECT_NEAR(command.Sheet.Page.Width, c.Width, 1e-9);
+        EXPECT_NEAR(command.Sheet.Page.Height, c.Height, 1e-9);
+        EXPECT_NEAR(command.Sheet.Margin, c.Margin, 1e-9);
+        EXPECT_NEAR(command.Sheet.Gap, c.Gap, 1e-9);
+        EXPECT_TRUE(command.Sheet.CutMarks);
+        EXPECT_TRUE(command.Sheet.TextAsPaths);
+        EXPECT_EQ(command.Sheet.Format, TExportFormat::Svg);
+    }
+}
+
+TEST(ExportCommand, SheetRefusals) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Reason;
+    };
+    const std::string page = "--page wants a4, letter or WIDTHxHEIGHT with a unit (210x297mm, "
+                             "8.5x11in), not ";
+    const TCase cases[] = {
+        {{"--sheet", "k.csv", "-o", "s.png"},
+         "a sheet is written as a PDF or an SVG: the output file must end in .pdf or .svg: "
+         "'s.png'"},
+        {{"--sheet", "k.csv", "-o", "s.csv"},
+         "a sheet is written as a PDF or an SVG: the output file must end in .pdf or .svg: "
+         "'s.csv'"},
+        {{"--sheet", "k.csv"}, "no output file given (-o FILE)"},
+        {{"--sheet", "", "-o", "s.pdf"}, "--sheet wants the file of the table (--sheet KNOBS.csv)"},
+        {{"--sheet", "k.csv", "--angle", "300", "-o", "s.pdf"},
+         "--angle cannot be used with --sheet: the table's columns describe each scale"},
+        {{"--rpm", "--sheet", "k.csv", "-o", "s.pdf"},
+         "--rpm cannot be used with --sheet: the table's columns describe each scale"},
+        {{"--sheet", "k.csv", "--size", "10x10", "-o", "s.pdf"},
+         "--size cannot be used with --sheet: the table's columns describe each scale"},
+        {{"--sheet", "k.csv", "--ring-diameter", "30mm", "-o", "s.pdf"},
+         "--ring-diameter cannot be used with --sheet: the table's columns describe each scale"},
+        {{"--sheet", "k.csv", "--dpi", "300", "-o", "s.pdf"},
+         "--dpi cannot be used with --sheet: the table's columns describe each scale"},
+        {{"--page", "a4", "-o", "s.pdf"}, "--page is for a sheet: it needs --sheet TABLE"},
+        {{"--cut-marks", "-o", "s.svg"}, "--cut-marks is for a sheet: it needs --sheet TABLE"},
+        {{"--gap", "5mm", "-o", "s.svg"}, "--gap is for a sheet: it needs --sheet TABLE"},
+        {{"--sheet", "k.csv", "--page", "a5", "-o", "s.pdf"}, page + "'a5'"},
+        {{"--sheet", "k.csv", "--page", "210x", "-o", "s.pdf"}, page + "'210x'"},
+        {{"--sheet", "k.csv", "--page", "210x297km", "-o", "s.pdf"}, page + "'210x297km'"},
+        {{"--sheet", "k.csv", "--page", "0x297mm", "-o", "s.pdf"}, page + "'0x297mm'"},
+        {{"--sheet", "k.csv", "--page", "210mmx297mm", "-o", "s.pdf"}, page + "'210mmx297mm'"},
+        {{"--sheet", "k.csv", "--page", "6000x100mm", "-o", "s.pdf"},
+         "a page must be 3 to 14400 points a side (what PDF readers accept); 6000x100mm makes "
+         "17007.87 x 283.46 points"},
+        {{"--sheet", "k.csv", "--page", "1x100mm", "-o", "s.svg"},
+         "a page must be 3 to 14400 points a side (what PDF readers accept); 1x100mm makes 2.83 "
+         "x 283.46 points"},
+        {{"--sheet", "k.csv", "--margin", "-1mm", "-o", "s.pdf"},
+         "--margin wants a length such as 10mm, 0.5in, 1cm or 36pt, not '-1mm'"},
+        {{"--sheet", "k.csv", "--gap", "wide", "-o", "s.pdf"},
+         "--gap wants a length such as 10mm, 0.5in, 1cm or 36pt, not 'wide'"},
+        {{"--sheet", "k.csv", "--margin", "105mm", "-o", "s.pdf"},
+         "--margin 105 mm leaves nothing to print on a page of 210 x 297 mm"},
+        {{"--sheet", "k.csv", "--page", "letter", "--margin", "4.25in", "-o", "s.pdf"},
+         "--margin 107.95 mm leaves nothing to print on a page of 215.9 x 279.4 mm"},
+        {{"--sheet", "k.csv", "--gap", "0", "--cut-marks", "-o", "s.pdf"},
+         "--cut-marks needs a --gap: the marks lie in it, off the other scales"},
+    };
+    for (const TCase& c : cases) {
+        const TExportCommand command = ParseExportCommand(c.Arguments);
+        EXPECT_EQ(command.Action, TExportAction::UsageError);
+        EXPECT_EQ(command.UsageReason, c.Reason);
+    }
+}
+
 TEST(ExportCommand, ParsingFailuresComeFirstThenHelpThenVersion) {
     struct TCase {
         std::vector<std::string> Arguments;

@@ -173,7 +173,8 @@ TEST(ExportProgram, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(help.Out.rfind("Usage: knobscale-export ", 0), 0u) << help.Out;
     for (const char* option :
          {"--angle", "--min", "--max", "--nominal", "--rpm", "--no-limits", "--size", "--dpi",
-          "--ring-diameter", "--text-as-paths", "--output", "--version"}) {
+          "--ring-diameter", "--text-as-paths", "--output", "--version", "--sheet", "--page",
+          "--margin", "--gap", "--cut-marks"}) {
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     }
     // The limits a PNG and a PDF page really have.

@@ -3,9 +3,13 @@
 // Running the built knobscale-export as a user would: its own process, arguments as a list (no
 // shell), no display, no platform chosen, and a fresh folder to write into.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QDir>
@@ -14,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "scale/rendering/picture_area.h"
@@ -106,6 +111,99 @@ inline std::string ToolOutput(const QString& tool, const QStringList& arguments)
         return {};
     }
     return process.readAllStandardOutput().toStdString();
+}
+
+inline std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+inline std::string Point(double x, double y) {
+    return Number(x) + "," + Number(y);
+}
+
+// "Page size:  312.75 x 210.75 pts" from pdfinfo.
+inline std::pair<double, double> PdfPageSize(const QString& path) {
+    const std::string info = ToolOutput(KNOBSCALE_PDFINFO, {path});
+    std::smatch match;
+    if (!std::regex_search(info, match, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) {
+        ADD_FAILURE() << "no page size in:\n" << info;
+        return {0, 0};
+    }
+    return {std::stod(match[1]), std::stod(match[2])};
+}
+
+// "Pages:  14" from pdfinfo.
+inline int PdfPageCount(const QString& path) {
+    const std::string info = ToolOutput(KNOBSCALE_PDFINFO, {path});
+    std::smatch match;
+    if (!std::regex_search(info, match, std::regex(R"(Pages:\s+([0-9]+))"))) {
+        ADD_FAILURE() << "no page count in:\n" << info;
+        return 0;
+    }
+    return std::stoi(match[1]);
+}
+
+// Every Flate stream of the file, inflated.
+inline std::vector<std::string> PdfStreams(const QByteArray& pdf) {
+    std::vector<std::string> streams;
+    qsizetype at = 0;
+    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
+        const qsizetype dictionary = pdf.lastIndexOf("<<", at);
+        const qsizetype begin = at + 7;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0) {
+            break;
+        }
+        if (dictionary >= 0 && pdf.mid(dictionary, at - dictionary).contains("/FlateDecode")) {
+            // qUncompress wants the inflated size first; a generous bound will do.
+            QByteArray framed(4, '\0');
+            qToBigEndian<quint32>(static_cast<quint32>((end - begin) * 50 + 65536), framed.data());
+            framed += pdf.mid(begin, end - begin);
+            streams.push_back(qUncompress(framed).toStdString());
+        }
+        at = end;
+    }
+    return streams;
+}
+
+// Straight strokes of the page's content: "x y m  x y l  S" in the current line width, written
+// as the same shape texts as the SVG's.
+inline std::vector<std::string> PdfLines(const std::vector<std::string>& streams) {
+    static const std::regex kNumber(R"(-?[0-9]*\.?[0-9]+)");
+    std::vector<std::string> lines;
+    for (const std::string& content : streams) {
+        std::istringstream tokens(content);
+        std::vector<std::string> operands;
+        std::vector<std::string> path;
+        std::string width = "1";
+        std::string token;
+        while (tokens >> token) {
+            if (std::regex_match(token, kNumber)) {
+                operands.push_back(token);
+                continue;
+            }
+            if (token == "w" && !operands.empty()) {
+                width = Number(std::stod(operands.back()));
+            } else if ((token == "m" || token == "l") && operands.size() >= 2) {
+                const double x = std::stod(operands[operands.size() - 2]);
+                const double y = std::stod(operands.back());
+                if (token == "m") {
+                    path.assign(1, Point(x, y));
+                } else if (!path.empty()) {
+                    path.push_back(Point(x, y));
+                }
+            } else if (token == "S" && path.size() == 2) {
+                lines.push_back("line " + path[0] + " " + path[1] + " w" + width);
+                path.clear();
+            } else if (token != "m" && token != "l") {
+                path.clear();
+            }
+            operands.clear();
+        }
+    }
+    return lines;
 }
 
 } // namespace export_test

@@ -26,16 +26,6 @@
 namespace export_test {
 namespace {
 
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-std::string Point(double x, double y) {
-    return Number(x) + "," + Number(y);
-}
-
 TScaleParameters DefaultParameters() {
     return {280, 12, 22030, 22000, 0, "Hz", true};
 }
@@ -281,6 +271,39 @@ TEST(ExportSvg, TextAsPathsGivesOutlinesAndLinesThatStopAtLabelBoxes) {
     }
 }
 
+TEST(ExportSvg, NumbersAreWrittenTheSameInADecimalCommaLocale) {
+    // The program runs in the user's locale; a file's numbers must not follow it.
+    QProcessEnvironment german = HeadlessEnvironment();
+    german.insert("LOCPATH", KNOBSCALE_TEST_LOCALES);
+    german.insert("LC_ALL", "de_DE.UTF-8");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const bool outlines : {false, true}) {
+        SCOPED_TRACE(outlines ? "text as paths" : "text");
+        QStringList arguments{"--ring-diameter", "30mm"};
+        if (outlines) {
+            arguments << "--text-as-paths";
+        }
+        ASSERT_EQ(RunProgram(QStringList(arguments) << "-o"
+                                                    << "point.svg",
+                             folder.path())
+                      .ExitCode,
+                  0);
+        ASSERT_EQ(RunProgram(QStringList(arguments) << "-o"
+                                                    << "comma.svg",
+                             folder.path(), german)
+                      .ExitCode,
+                  0);
+        QFile point(folder.filePath("point.svg"));
+        QFile comma(folder.filePath("comma.svg"));
+        ASSERT_TRUE(point.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(comma.open(QIODevice::ReadOnly));
+        const QByteArray bytes = point.readAll();
+        EXPECT_TRUE(bytes.contains(" x1=\"104.422535\"")); // a fraction, so a decimal mark
+        EXPECT_EQ(comma.readAll(), bytes);
+    }
+}
+
 double Millimetres(const QString& length) {
     EXPECT_TRUE(length.endsWith("mm")) << length.toStdString();
     return length.chopped(2).toDouble();
@@ -310,17 +333,6 @@ TEST(ExportSvg, PageMeasuresTheDrawingAreaAtTheChosenDpi) {
     }
 }
 
-// "Page size:  312.75 x 210.75 pts" from pdfinfo.
-std::pair<double, double> PdfPageSize(const QString& path) {
-    const std::string info = ToolOutput(KNOBSCALE_PDFINFO, {path});
-    std::smatch match;
-    if (!std::regex_search(info, match, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) {
-        ADD_FAILURE() << "no page size in:\n" << info;
-        return {0, 0};
-    }
-    return {std::stod(match[1]), std::stod(match[2])};
-}
-
 TEST(ExportPdf, PageMeasuresTheDrawingAreaAtTheChosenDpi) {
     struct TCase {
         int Width, Height, Dpi;
@@ -346,67 +358,6 @@ TEST(ExportPdf, PageMeasuresTheDrawingAreaAtTheChosenDpi) {
         EXPECT_NEAR(width, c.WidthPoints, 0.0005);
         EXPECT_NEAR(height, c.HeightPoints, 0.0005);
     }
-}
-
-// Every Flate stream of the file, inflated.
-std::vector<std::string> PdfStreams(const QByteArray& pdf) {
-    std::vector<std::string> streams;
-    qsizetype at = 0;
-    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
-        const qsizetype dictionary = pdf.lastIndexOf("<<", at);
-        const qsizetype begin = at + 7;
-        const qsizetype end = pdf.indexOf("endstream", begin);
-        if (end < 0) {
-            break;
-        }
-        if (dictionary >= 0 && pdf.mid(dictionary, at - dictionary).contains("/FlateDecode")) {
-            // qUncompress wants the inflated size first; a generous bound will do.
-            QByteArray framed(4, '\0');
-            qToBigEndian<quint32>(static_cast<quint32>((end - begin) * 50 + 65536), framed.data());
-            framed += pdf.mid(begin, end - begin);
-            streams.push_back(qUncompress(framed).toStdString());
-        }
-        at = end;
-    }
-    return streams;
-}
-
-// Straight strokes of the page's content: "x y m  x y l  S" in the current line width, written
-// as the same shape texts as the SVG's.
-std::vector<std::string> PdfLines(const std::vector<std::string>& streams) {
-    static const std::regex kNumber(R"(-?[0-9]*\.?[0-9]+)");
-    std::vector<std::string> lines;
-    for (const std::string& content : streams) {
-        std::istringstream tokens(content);
-        std::vector<std::string> operands;
-        std::vector<std::string> path;
-        std::string width = "1";
-        std::string token;
-        while (tokens >> token) {
-            if (std::regex_match(token, kNumber)) {
-                operands.push_back(token);
-                continue;
-            }
-            if (token == "w" && !operands.empty()) {
-                width = Number(std::stod(operands.back()));
-            } else if ((token == "m" || token == "l") && operands.size() >= 2) {
-                const double x = std::stod(operands[operands.size() - 2]);
-                const double y = std::stod(operands.back());
-                if (token == "m") {
-                    path.assign(1, Point(x, y));
-                } else if (!path.empty()) {
-                    path.push_back(Point(x, y));
-                }
-            } else if (token == "S" && path.size() == 2) {
-                lines.push_back("line " + path[0] + " " + path[1] + " w" + width);
-                path.clear();
-            } else if (token != "m" && token != "l") {
-                path.clear();
-            }
-            operands.clear();
-        }
-    }
-    return lines;
 }
 
 TEST(ExportPdf, HoldsTheSvgsStrokesInPicturePixels) {
