@@ -110,8 +110,8 @@ constexpr QRgb kWhite = 0xFFFFFF;
 constexpr double kMaxShadeOfWhite = 1.1;
 
 // Each text area, in a grab of the window, is the window's white (as the style shades it: a group
-// is filled a shade darker) with text in it, and every pixel of the text stands out from it as
-// readable text does.
+// is filled a shade darker) with text in it, whose colour stands out from it as readable text
+// does.
 void ExpectDarkTextOnWhite(TMainForm& form) {
     const QImage picture = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(picture.isNull());
@@ -132,22 +132,27 @@ void ExpectDarkTextOnWhite(TMainForm& form) {
         EXPECT_LT(Contrast(background, kWhite), kMaxShadeOfWhite)
             << "the background #" << QString::number(background, 16).toStdString()
             << " is not the window's white";
+        // The controls' text is smoothed, so the edges of its strokes fade into the white: the
+        // text's own colour is that of its darkest pixels, and a good part of the text has it.
         int textPixels = 0;
-        QRgb faintest = background;
-        double lowest = 21.0;
+        int readablePixels = 0;
+        QRgb darkest = background;
         for (const auto& [rgb, count] : colours) {
             if (rgb == background) {
                 continue;
             }
             textPixels += count;
-            if (Contrast(rgb, background) < lowest) {
-                lowest = Contrast(rgb, background);
-                faintest = rgb;
+            if (Contrast(rgb, background) >= kMinContrast) {
+                readablePixels += count;
+            }
+            if (Contrast(rgb, background) > Contrast(darkest, background)) {
+                darkest = rgb;
             }
         }
         EXPECT_GE(textPixels, 10) << "no text drawn";
-        EXPECT_GE(lowest, kMinContrast)
-            << "text pixel #" << QString::number(faintest, 16).toStdString() << " on #"
+        EXPECT_GE(readablePixels * 4, textPixels) << "most of the text is faint";
+        EXPECT_GE(Contrast(darkest, background), kMinContrast)
+            << "darkest text pixel #" << QString::number(darkest, 16).toStdString() << " on #"
             << QString::number(background, 16).toStdString() << "; colours:" << [&] {
                    std::string all;
                    for (const auto& [rgb, count] : colours) {
