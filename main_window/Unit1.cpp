@@ -1,5 +1,8 @@
 #include "main_window/Unit1.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <QAccessible>
@@ -16,6 +19,13 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 constexpr char kEnter = 13;
+
+// A logical size in the screen's device pixels, rounded down (and kept a 32-bit size).
+int DevicePixels(int logical, double ratio) {
+    const double pixels = std::floor(logical * ratio);
+    return static_cast<int>(std::clamp<double>(pixels, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
+}
 
 // The picture area reads as a picture to a screen reader (a plain widget reads as a filler); its
 // name and description come from the form description.
@@ -101,7 +111,16 @@ void TMainForm::PaintScale(int width, int height) {
     entries.MarkingsCaption = Markings->SelectedItemText();
     entries.MechLimits = MechLimitsCheck->Checked();
 
+    // On a scaled screen the picture is drawn at the screen's own pixels, every size times the
+    // device pixel ratio and the font with them, so its lines stay one pixel wide and crisp. At a
+    // ratio of 1 every number is the logical one.
+    const double ratio = MainForm->devicePixelRatioF();
+    const TRect area = Image->ClientRect();
     const std::unique_ptr<TBitmap> raster = RedrawScale(
-        width, height, entries, {MainForm->Width(), MainForm->Height()}, Image->ClientRect());
-    Image->SetPicture(raster->Image());
+        DevicePixels(width, ratio), DevicePixels(height, ratio), entries,
+        {DevicePixels(MainForm->Width(), ratio), DevicePixels(MainForm->Height(), ratio)},
+        {DevicePixels(area.Left, ratio), DevicePixels(area.Top, ratio),
+         DevicePixels(area.Right, ratio), DevicePixels(area.Bottom, ratio)},
+        ratio);
+    Image->SetPicture(raster->Image(), ratio);
 }

@@ -18,7 +18,9 @@ int RunWindowProgram(int argc, char** argv) {
     if (!CheckDisplayOrExplain(kWindowProgramName)) {
         return 1;
     }
+    TWindowSystemOpening opening(kWindowProgramName);
     TApplication application(argc, argv);
+    opening.Opened();
     try {
         StartMainWindow(application);
         Application->Run();

@@ -133,7 +133,8 @@ TEST_F(WindowSoak, AMegabyteEntryIsRejectedWithinASecond) {
     MainForm->Button2->click();
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(ErrorText(0).size(), huge.size() + 39);
+    // The box shows the beginning and the end of such a text, not all of it.
+    EXPECT_LE(ErrorText(0).size(), 161);
     EXPECT_TRUE(ErrorText(0).endsWith("7x' is not a valid floating point value."));
     EXPECT_LT(took, std::chrono::seconds(1));
 }

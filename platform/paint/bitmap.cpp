@@ -15,7 +15,7 @@ namespace {
 
 } // namespace
 
-TBitmap::TBitmap() = default;
+TBitmap::TBitmap(double fontScale) : fontScale_(fontScale) {}
 TBitmap::~TBitmap() = default;
 
 void TBitmap::SetWidth(int width) {
@@ -55,7 +55,7 @@ TCanvas& TBitmap::Canvas() {
         fresh_ = false;
         canvas_ = std::make_unique<TPainterCanvas>(
             image_.isNull() ? nullptr : &image_, TPainterCanvas::TMode::Raster,
-            TRect{0, 0, image_.width(), image_.height()}, content);
+            TRect{0, 0, image_.width(), image_.height()}, content, fontScale_);
     }
     return *canvas_;
 }

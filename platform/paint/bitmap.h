@@ -19,7 +19,8 @@ inline constexpr std::int64_t kMaxRasterBytes = std::int64_t{1} << 30;
 // had raises EOutOfResources and leaves the raster as it was.
 class TBitmap {
 public:
-    TBitmap();
+    // `fontScale` scales the canvas's font for a raster drawn at a screen's device pixels.
+    explicit TBitmap(double fontScale = 1.0);
     ~TBitmap();
 
     TBitmap(const TBitmap&) = delete;
@@ -37,6 +38,7 @@ public:
 private:
     void Resize(int width, int height);
 
+    double fontScale_ = 1.0;
     int width_ = 0;
     int height_ = 0;
     QImage image_;

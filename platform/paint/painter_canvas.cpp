@@ -47,8 +47,8 @@ bool IsEmpty(const TRect& r) {
 } // namespace
 
 TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
-                               TContent content)
-    : mode_(mode), deviceRect_(deviceRect), shapes_(TextShapesOf(ScaleFont())) {
+                               TContent content, double fontScale)
+    : mode_(mode), deviceRect_(deviceRect), shapes_(TextShapesOf(ScaleFont(fontScale))) {
     if (device == nullptr || IsEmpty(deviceRect)) {
         return;
     }

@@ -30,8 +30,10 @@ public:
 
     // `device` must outlive the canvas and must not be copied while the canvas paints on it;
     // `deviceRect` is the area that can be painted.
+    // `fontScale` scales the scale font, for a raster drawn at a screen's device pixels (see
+    // ScaleFont).
     TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
-                   TContent content = TContent::Unknown);
+                   TContent content = TContent::Unknown, double fontScale = 1.0);
     ~TPainterCanvas() override;
 
     TPainterCanvas(const TPainterCanvas&) = delete;

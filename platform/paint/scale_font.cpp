@@ -49,17 +49,22 @@ QString ScaleFontFamily() {
     return family;
 }
 
-QFont ScaleFont() {
+QFont ScaleFont(double scale) {
     // Every redraw asks; the font database is read once.
     static const QFont font = WindowFont(ScaleFontFamily(), kPixelSize);
-    return font;
+    if (scale == 1.0) {
+        return font;
+    }
+    return WindowFont(ScaleFontFamily(), std::max(qRound(kPixelSize * scale), 1));
 }
 
-QFont WindowFont(const QString& family, int pixelSize) {
+QFont WindowFont(const QString& family, int pixelSize, TTextSmoothing smoothing) {
+    const QFont::StyleStrategy strategy =
+        smoothing == TTextSmoothing::Crisp ? QFont::NoAntialias : QFont::PreferAntialias;
     QFont font(FindFamily(family));
     font.setPixelSize(pixelSize);
-    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
-    font.setStyleStrategy(QFont::NoAntialias);
+    font.setStyleHint(QFont::SansSerif, strategy);
+    font.setStyleStrategy(strategy);
     // Full hinting snaps every advance to whole pixels, so a text measures the sum of its glyphs.
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setKerning(false);

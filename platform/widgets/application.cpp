@@ -2,8 +2,13 @@
 
 #include <malloc.h>
 
+#include <cstdio>
+
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMetaObject>
+#include <QMouseEvent>
 
 #include "errors/error_text.h"
 #include "platform/widgets/event_handler.h"
@@ -22,7 +27,41 @@ void KeepRasterMemoryForReuse() {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 }
 
+// An entry can hold a megabyte of text, and a message quoting it made the box take seconds to lay
+// out and grow wider than the screen. Beyond this many characters the middle is left out: the
+// beginning shows what was typed, the end keeps the message's own wording.
+constexpr qsizetype kLongestBoxText = 160;
+constexpr qsizetype kBoxTextHead = 60;
+constexpr qsizetype kBoxTextTail = 80;
+
+// Once a failure has been shown, the window may have changed size behind the box without its
+// handler running; it catches up from the event loop, after the failed handler has been left.
+void LetWindowsCatchUp() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<TForm*>(widget)) {
+            QMetaObject::invokeMethod(
+                form, [form]() { form->ResizeHeldBack(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
 } // namespace
+
+QString TextForErrorBox(const QString& text) {
+    if (text.size() <= kLongestBoxText) {
+        return text;
+    }
+    qsizetype head = kBoxTextHead;
+    qsizetype tail = text.size() - kBoxTextTail;
+    // Never between the two halves of a character outside the Basic Multilingual Plane.
+    if (text.at(head - 1).isHighSurrogate()) {
+        --head;
+    }
+    if (text.at(tail).isLowSurrogate()) {
+        ++tail;
+    }
+    return text.left(head) + QChar(0x2026) + text.mid(tail);
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     KeepRasterMemoryForReuse();
@@ -30,6 +69,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     SetHandlerFailureReporter([this](const std::exception& failure) { ShowException(failure); });
     // The last window closing ends the loop: the program has one window.
     setQuitOnLastWindowClosed(true);
+    installEventFilter(this);
 }
 
 TApplication::~TApplication() {
@@ -49,14 +89,24 @@ void TApplication::SetErrorPresenter(TErrorPresenter presenter) {
 }
 
 void TApplication::ShowException(const std::exception& failure) {
-    const QString text = QString::fromStdString(MessageWithFullStop(failure.what()));
-    if (presenter_) {
-        presenter_(Title(), text);
+    const QString text =
+        TextForErrorBox(QString::fromStdString(MessageWithFullStop(failure.what())));
+    if (ShowingHandlerFailure()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(Title()), qPrintable(text));
         return;
     }
-    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok,
-                    mainForm_ && mainForm_->isVisible() ? mainForm_ : nullptr);
-    box.exec();
+    ++failuresShown_;
+    {
+        const TShowingHandlerFailure showing;
+        if (presenter_) {
+            presenter_(Title(), text);
+        } else {
+            QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok,
+                            mainForm_ && mainForm_->isVisible() ? mainForm_ : nullptr);
+            box.exec();
+        }
+    }
+    LetWindowsCatchUp();
 }
 
 void TApplication::Run() {
@@ -68,11 +118,34 @@ void TApplication::Run() {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    // A press moves the focus before it reaches its control; the mark tells whether that showed a
+    // failure. Saved and restored, as a press on the box's own button comes in between.
+    const bool press = event->type() == QEvent::MouseButtonPress && event->spontaneous();
+    const unsigned outerMark = failuresShownAtPress_;
+    if (press) {
+        failuresShownAtPress_ = failuresShown_;
+    }
+    bool handled = false;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
         // Around the innermost event: the program carries on with the next one.
         ShowException(failure);
-        return false;
     }
+    if (press) {
+        failuresShownAtPress_ = outerMark;
+    }
+    return handled;
+}
+
+// A press on a button whose focus change failed (an entry's redraw on leaving it) is given up, as
+// an aborted keystroke is: the error box opened before the press reached the button, and the
+// release went to the blocked window while the box was up, so a button that took the press would
+// stay drawn pressed until the next click.
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && event->spontaneous() &&
+        failuresShown_ != failuresShownAtPress_ && qobject_cast<QAbstractButton*>(watched)) {
+        return true;
+    }
+    return QApplication::eventFilter(watched, event);
 }

@@ -35,6 +35,10 @@ public:
     // The caption of the error box: the program file's name without its folder and extension.
     QString Title() const;
 
+    // Shows the failure in the error box, one box at a time: a failure while a box is already open
+    // (from an event the box does not block) is written on standard error instead. A very long
+    // message is shown shortened, its middle left out, so the box appears at once and fits the
+    // screen.
     void ShowException(const std::exception& failure);
 
     // Where failures are shown; by default a modal box with a stop icon and one OK button.
@@ -42,11 +46,21 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::function<void()> destroyMainForm_;
     TForm* mainForm_ = nullptr;
     TErrorPresenter presenter_;
+    // Failures shown so far, and how many had been shown when the mouse press being handled began.
+    unsigned failuresShown_ = 0;
+    unsigned failuresShownAtPress_ = 0;
 };
+
+// The text of a failure as the error box shows it: as it is, or, when it is longer than a box can
+// show at once, its beginning and end with an ellipsis between.
+QString TextForErrorBox(const QString& text);
 
 // The one application object, set while a TApplication exists.
 extern TApplication* Application;

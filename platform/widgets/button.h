@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 // A push button whose OnClick (the Click signal) fires when the user presses it, by mouse or
-// keyboard. Neither a default nor a cancel button.
+// keyboard: Space, and Enter while it has the focus. Neither a default nor a cancel button.
 class TButton : public QPushButton {
     Q_OBJECT
 
@@ -13,4 +13,7 @@ public:
 
 Q_SIGNALS:
     void Click(QObject* sender);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #include "platform/widgets/edit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -15,11 +16,48 @@ bool LeavesTheWindowOnly(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
+// Qt lays out an entry's whole text again at every repaint, a second for a megabyte. Its cursor
+// blinks by repainting twice a second, and would keep the window busy for good while such a text is
+// in an entry: the cursor then stands still.
+constexpr int kLongText = 20000;
+
+struct TBlinking {
+    int LongEntries = 0;
+    int FlashTime = 0; // the desktop's setting, while it is overridden
+};
+
+TBlinking& Blinking() {
+    static TBlinking blinking;
+    return blinking;
+}
+
 } // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // No length limit of its own: whatever is typed or pasted is kept, and the conversion judges.
     setMaxLength(std::numeric_limits<int>::max());
+    connect(this, &QLineEdit::textChanged, this, [this]() { HoldTheCursorStillWhileLong(); });
+}
+
+TEdit::~TEdit() {
+    if (long_) {
+        setText(QString());
+    }
+}
+
+void TEdit::HoldTheCursorStillWhileLong() {
+    const bool isLong = text().size() > kLongText;
+    if (isLong == long_) {
+        return;
+    }
+    long_ = isLong;
+    TBlinking& blinking = Blinking();
+    if (isLong && blinking.LongEntries++ == 0) {
+        blinking.FlashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+    } else if (!isLong && --blinking.LongEntries == 0) {
+        QApplication::setCursorFlashTime(blinking.FlashTime);
+    }
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

@@ -17,6 +17,7 @@ class TEdit : public QLineEdit {
 
 public:
     explicit TEdit(QWidget* parent = nullptr);
+    ~TEdit() override;
 
     std::string Text() const { return text().toStdString(); }
 
@@ -28,4 +29,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void HoldTheCursorStillWhileLong();
+
+    bool long_ = false;
 };

@@ -11,7 +11,24 @@ THandlerFailureReporter& Reporter() {
     return reporter;
 }
 
+int& ShowingDepth() {
+    static int depth = 0;
+    return depth;
+}
+
 } // namespace
+
+bool ShowingHandlerFailure() {
+    return ShowingDepth() > 0;
+}
+
+TShowingHandlerFailure::TShowingHandlerFailure() {
+    ++ShowingDepth();
+}
+
+TShowingHandlerFailure::~TShowingHandlerFailure() {
+    --ShowingDepth();
+}
 
 void SetHandlerFailureReporter(THandlerFailureReporter reporter) {
     Reporter() = std::move(reporter);

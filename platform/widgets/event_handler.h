@@ -12,6 +12,21 @@ void SetHandlerFailureReporter(THandlerFailureReporter reporter);
 // Reports a failure that escaped an event handler through the reporter set above.
 void ReportHandlerFailure(const std::exception& failure);
 
+// True while a failure is being shown to the user (its modal box is open). A window system may
+// still deliver events to the blocked window meanwhile (a window manager lets the user drag a
+// disabled window's frame); the window holds back what they would start, so that one failure never
+// stacks boxes on top of each other.
+bool ShowingHandlerFailure();
+
+// Marks the span during which a failure is shown.
+class TShowingHandlerFailure {
+public:
+    TShowingHandlerFailure();
+    ~TShowingHandlerFailure();
+    TShowingHandlerFailure(const TShowingHandlerFailure&) = delete;
+    TShowingHandlerFailure& operator=(const TShowingHandlerFailure&) = delete;
+};
+
 // Runs the program's handler for one event. A failure is reported right here, at the innermost
 // event, so it never unwinds through Qt's own event processing (which is not written for that and
 // would leak); the event that caused it goes on. Returns whether the handler completed.

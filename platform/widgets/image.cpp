@@ -39,10 +39,11 @@ void TImage::Anchor(QSize delta) {
     }
 }
 
-void TImage::SetPicture(const QImage& picture) {
+void TImage::SetPicture(const QImage& picture, qreal pixelRatio) {
     // Qt's images share their pixels until one of them is written to: the picture area's copy
     // costs nothing and no later drawing on the raster could reach it.
     picture_ = picture;
+    pixelRatio_ = pixelRatio;
     update();
 }
 
@@ -51,5 +52,11 @@ void TImage::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), picture_);
+    if (pixelRatio_ == 1.0) {
+        painter.drawImage(QPoint(0, 0), picture_);
+        return;
+    }
+    // Device pixels onto device pixels: the logical rectangle the picture covers at this ratio.
+    const QRectF target(0, 0, picture_.width() / pixelRatio_, picture_.height() / pixelRatio_);
+    painter.drawImage(target, picture_, QRectF(picture_.rect()));
 }

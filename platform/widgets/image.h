@@ -23,9 +23,11 @@ public:
     void SetHeight(int height);
     TRect ClientRect() const { return {0, 0, Width(), Height()}; }
 
+    // The picture at its own pixels: the screen's device pixels on a scaled screen.
     const QImage& Picture() const { return picture_; }
-    // Stores a copy of `picture`, drops the previous one and repaints.
-    void SetPicture(const QImage& picture);
+    // Stores a copy of `picture`, drops the previous one and repaints. A picture drawn at device
+    // pixels gives the screen's device pixel ratio: it is shown at logical size, pixel for pixel.
+    void SetPicture(const QImage& picture, qreal pixelRatio = 1.0);
 
     QString Anchors() const { return anchors_; }
     // A comma-separated set of akLeft, akTop, akRight, akBottom.
@@ -45,4 +47,5 @@ private:
     int height_ = 0;
     QString anchors_ = QStringLiteral("akLeft,akTop");
     QImage picture_;
+    qreal pixelRatio_ = 1.0;
 };

@@ -84,17 +84,20 @@ std::string TRadioGroup::SelectedItemText() const {
     return checked ? checked->text().toStdString() : std::string();
 }
 
-// One column, the items spread evenly over the height below the caption, as a classic radio
-// group lays them out.
+// One column, the items spread evenly over the inside of the frame, with as much room above the
+// first item and below the last as between two items: the caption's height alone left the first
+// item close under the frame's top edge.
 void TRadioGroup::Layout() {
     if (buttons_.empty()) {
         return;
     }
-    const int top = QFontMetrics(font()).height();
-    const int available = std::max(height() - top - 4, 1);
-    const int step = available / static_cast<int>(buttons_.size());
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        const int y = top + static_cast<int>(i) * step + (step - 17) / 2;
-        buttons_[i]->setGeometry(8, y, std::max(width() - 16, 1), 17);
+    constexpr int kItemHeight = 17;
+    const QRect inside = contentsRect();
+    const int n = static_cast<int>(buttons_.size());
+    const int room = std::max(inside.height() - n * kItemHeight, 0);
+    for (int i = 0; i < n; ++i) {
+        const int y = inside.top() + room * (i + 1) / (n + 1) + i * kItemHeight;
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(8, y, std::max(width() - 16, 1),
+                                                           kItemHeight);
     }
 }

@@ -14,6 +14,8 @@ struct TRasterSize {
 // One complete redraw for a drawing area of width x height: the angle converted before any raster
 // exists, a new white raster of the window's outer size (height set first), then DrawScale.
 // Returns the finished raster for the caller to hand over; on any failure the raster is released
-// and the error propagates, so the caller's picture stays as it was.
+// and the error propagates, so the caller's picture stays as it was. A picture drawn at a screen's
+// device pixels passes every size in device pixels and the device pixel ratio as `fontScale`.
 std::unique_ptr<TBitmap> RedrawScale(int width, int height, const TScaleEntries& entries,
-                                     TRasterSize raster, const TRect& pictureArea);
+                                     TRasterSize raster, const TRect& pictureArea,
+                                     double fontScale = 1.0);

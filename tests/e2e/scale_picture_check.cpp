@@ -4,7 +4,8 @@
 //   e2e_scale_check scale  PICTURE OUTER_WIDTH OUTER_HEIGHT ANGLE MIN MAX NOMINAL
 //       The picture must be the window's outer size and show the scale the geometry gives for the
 //       drawing area (OUTER_WIDTH - 166) x (OUTER_HEIGHT - 74) with those entries, Hz markings and
-//       the end stops drawn (the window's defaults).
+//       the end stops drawn (the window's defaults). A picture drawn at a scaled screen's device
+//       pixels adds AREA_WIDTH AREA_HEIGHT, the drawing area it was laid out for.
 //   e2e_scale_check screen SCREENSHOT PICTURE LEFT TOP WIDTH HEIGHT
 //       The screenshot must show, from (LEFT, TOP), the top-left WIDTH x HEIGHT of the picture
 //       pixel for pixel: what the user sees is what was copied.
@@ -192,9 +193,14 @@ struct Scale {
     std::vector<QRect> LabelBoxes; // where each label's text stands, give or take its width
 };
 
-Scale SplitElements(int width, int height, const TScaleParameters& parameters) {
-    // Close to the packaged font, and used only to find roughly where each label stands.
-    const TTextMeasure measure = SixByThirteen;
+Scale SplitElements(int width, int height, double fontScale, const TScaleParameters& parameters) {
+    // Close to the packaged font (times the screen's scale), and used only to find roughly where
+    // each label stands.
+    const TTextMeasure measure = [fontScale](const std::string& text) {
+        const TTextExtent e = SixByThirteen(text);
+        return TTextExtent{static_cast<int>(std::lround(e.Width * fontScale)),
+                           static_cast<int>(std::lround(e.Height * fontScale))};
+    };
     Scale scale{ComputeScaleLayout(width, height), {}, {}, {}, {}, {}};
     std::vector<TScaleElement> elements = ComputeScale(width, height, parameters, measure);
     constexpr int kTicks = 91;
@@ -224,7 +230,8 @@ Scale SplitElements(int width, int height, const TScaleParameters& parameters) {
     return scale;
 }
 
-int CheckScale(const char* path, int outerWidth, int outerHeight, const TScaleParameters& p) {
+int CheckScale(const char* path, int outerWidth, int outerHeight, int areaWidth, int areaHeight,
+               const TScaleParameters& p) {
     const Picture picture(Load(path));
     Verdict verdict;
     const std::string size =
@@ -235,9 +242,11 @@ int CheckScale(const char* path, int outerWidth, int outerHeight, const TScalePa
     if (verdict.Failures() != 0) {
         return 1;
     }
-    const int width = outerWidth - kPictureAreaMarginX;
-    const int height = outerHeight - kPictureAreaMarginY;
-    const Scale scale = SplitElements(width, height, p);
+    const int width = areaWidth;
+    const int height = areaHeight;
+    // A picture at device pixels: the raster is the drawing area plus the margins, both scaled.
+    const double fontScale = static_cast<double>(outerWidth - areaWidth) / kPictureAreaMarginX;
+    const Scale scale = SplitElements(width, height, fontScale, p);
     const TScaleLayout& l = scale.Layout;
     const int R = l.Radius;
     const Point centre{double(l.CenterX), double(l.CenterY)};
@@ -301,8 +310,8 @@ int CheckScale(const char* path, int outerWidth, int outerHeight, const TScalePa
         }
     }
 
-    // Every tick along its length; major ticks cross the gap between the rings, minor ones stop at
-    // the inner ring.
+    // Every tick along its length; major ticks cross the gap between the rings, minor ones stop
+    // at the inner ring.
     for (std::size_t i = 0; i < scale.Ticks.size(); ++i) {
         const Segment& s = scale.Ticks[i];
         const std::string name = "tick " + std::to_string(i);
@@ -396,10 +405,15 @@ float Number(const char* text) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "scale" && argc == 9) {
+    if (mode == "scale" && (argc == 9 || argc == 11)) {
         const TScaleParameters parameters{
             Number(argv[5]), Number(argv[6]), Number(argv[7]), Number(argv[8]), 0, "Hz", true};
-        return CheckScale(argv[2], ToInt(argv[3], 1), ToInt(argv[4], 1), parameters);
+        const int outerWidth = ToInt(argv[3], 1);
+        const int outerHeight = ToInt(argv[4], 1);
+        return CheckScale(argv[2], outerWidth, outerHeight,
+                          argc == 11 ? ToInt(argv[9], 1) : outerWidth - kPictureAreaMarginX,
+                          argc == 11 ? ToInt(argv[10], 1) : outerHeight - kPictureAreaMarginY,
+                          parameters);
     }
     if (mode == "screen" && argc == 8) {
         return CheckScreen(argv[2], argv[3], ToInt(argv[4], 0), ToInt(argv[5], 0),
@@ -407,7 +421,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: e2e_scale_check scale PICTURE OUTER_WIDTH OUTER_HEIGHT ANGLE MIN "
-                 "MAX NOMINAL\n"
+                 "MAX NOMINAL [AREA_WIDTH AREA_HEIGHT]\n"
                  "       e2e_scale_check screen SCREENSHOT PICTURE LEFT TOP WIDTH HEIGHT\n");
     return 2;
 }
