@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/export/export_program_support.h"
@@ -151,8 +152,29 @@ struct TUnprivileged {
     }
 };
 
+// Whether the user the program runs as may reach and start it: a checkout in a folder closed to
+// others (a private temporary folder, say) keeps nobody out of the program itself.
+bool CanStartTheProgram(const TUnprivileged& user) {
+    if (!user.AsNobody) {
+        return true;
+    }
+    const std::function<void()> become = user.SetUp();
+    const pid_t child = fork();
+    if (child == 0) {
+        become();
+        _exit(access(KNOBSCALE_EXPORT_PROGRAM, X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 TEST(ExportErrors, ATargetTheUserCannotWriteIsRefused) {
     const TUnprivileged user;
+    if (!CanStartTheProgram(user)) {
+        GTEST_SKIP() << "nobody cannot reach " << KNOBSCALE_EXPORT_PROGRAM
+                     << ": the checkout lies in a folder closed to other users";
+    }
     for (const char* name : {"scale.png", "scale.pdf"}) {
         SCOPED_TRACE(name);
         QTemporaryDir folder;
