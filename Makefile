@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The knobscale developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The front door: `make run` and `make test` set up a fresh Debian 12 machine, build, and go.
 # `make run`, `make package` ask only for what building and running need; `make test`, `make fuzz`
 # and `make bench` add the test tools (scripts/install-deps). `make install` installs no packages.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A panel's sheet: 500 different scales laid out and written in one process, as PDF pages and as
 // one SVG page, in scales per second; beside it the export of a single scale as a process of its
 // own, which is what a panel costs drawn one scale per run.
@@ -12,12 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/export/headless_application.h"
-#include "app/export/sheet_export.h"
+#include "export/headless_application.h"
+#include "export/sheet_export.h"
 #include "bench/child_process.h"
 #include "bench/summary_reporter.h"
 #include "errors/exceptions.h"
-#include "tests/private_runtime_dir.h"
+#include "tests/support/private_runtime_dir.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window program started as a new process, beside a bare Qt window with one label started the
 // same way: the time to the first painted window and the peak memory on the way there. Then the
 // first resize drag after start-up, which meets the program's memory as a user's first drag does.
@@ -10,7 +13,7 @@
 
 #include "bench/child_process.h"
 #include "bench/summary_reporter.h"
-#include "tests/private_runtime_dir.h"
+#include "tests/support/private_runtime_dir.h"
 
 namespace {
 

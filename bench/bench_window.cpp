@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's redraw beside the least any redraw costs: a new white raster of the same size, and
 // the arithmetic of the scale (ComputeScale); and the window dragged larger, one redraw per size
 // the system reports.
@@ -18,11 +21,11 @@
 #include "bench/summary_reporter.h"
 #include "main_window/Unit1.h"
 #include "main_window/window_program.h"
-#include "platform/paint/bitmap.h"
-#include "platform/widgets/application.h"
-#include "scale/rendering/picture_area.h"
+#include "paint/bitmap.h"
+#include "widgets/application.h"
+#include "rendering/picture_area.h"
 #include "scale/scale_geometry.h"
-#include "tests/private_runtime_dir.h"
+#include "tests/support/private_runtime_dir.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window program's start-up up to its first paint, then one resize drag: the drag a user makes
 // first, with the memory the program has at that moment. Prints the drag's duration in nanoseconds
 // and the number of redraws it made, for the benchmark that starts this program.
@@ -8,8 +11,8 @@
 #include "bench/first_paint.h"
 #include "bench/resize_drag.h"
 #include "main_window/Unit1.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/display_check.h"
+#include "widgets/application.h"
+#include "widgets/display_check.h"
 
 int main(int argc, char** argv) {
     if (!CheckDisplayOrExplain(kWindowProgramName)) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Ends the event loop once a window has been painted for the first time. The exit is queued behind
@@ -47,7 +50,7 @@ private:
 #include "errors/exceptions.h"
 #include "main_window/Unit1.h"
 #include "main_window/window_program.h"
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 
 // The window program's start-up as its entry point runs it, up to the window's first paint instead
 // of its closing. A failure is written on standard error, where a modal box would wait for a click

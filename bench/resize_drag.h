@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A drag of the window's corner as a window manager reports it: one size after another, each
@@ -8,7 +11,7 @@
 #include <QApplication>
 #include <QSize>
 
-#include "tests/window_sizing.h"
+#include "tests/main_window/window_sizing.h"
 
 inline constexpr QSize kDragFrom{527, 403}; // the window as it opens
 inline constexpr QSize kDragTo{1920, 1080};

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The least a Qt Widgets window costs to start: one top-level of the program's size with one
 // label, started and ended the way the program's start-up probe is.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The console report, followed by a few lines that set one figure beside another. A figure is the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "errors/error_text.h"
 
 std::string MessageWithFullStop(const std::string& message) {

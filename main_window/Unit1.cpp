@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "main_window/Unit1.h"
 
 #include <algorithm>
@@ -9,9 +12,9 @@
 #include <QAccessibleWidget>
 #include <QPalette>
 
-#include "platform/widgets/clipboard.h"
-#include "scale/rendering/picture_area.h"
-#include "scale/rendering/scale_redraw.h"
+#include "widgets/clipboard.h"
+#include "rendering/picture_area.h"
+#include "rendering/scale_redraw.h"
 #include "ui_TMAINFORM.h"
 
 TMainForm* MainForm = nullptr;

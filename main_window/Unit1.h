@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The main window: four entries, the markings choice, the end-stop box, two buttons and the
@@ -7,13 +10,13 @@
 
 #include <QObject>
 
-#include "platform/widgets/button.h"
-#include "platform/widgets/check_box.h"
-#include "platform/widgets/edit.h"
-#include "platform/widgets/form.h"
-#include "platform/widgets/image.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/radio_group.h"
+#include "widgets/button.h"
+#include "widgets/check_box.h"
+#include "widgets/edit.h"
+#include "widgets/form.h"
+#include "widgets/image.h"
+#include "widgets/label.h"
+#include "widgets/radio_group.h"
 
 class TMainForm : public TForm {
     Q_OBJECT

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "main_window/window_program.h"
 
 #include <QIcon>
@@ -5,8 +8,8 @@
 
 #include "errors/exceptions.h"
 #include "main_window/Unit1.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/display_check.h"
+#include "widgets/application.h"
+#include "widgets/display_check.h"
 
 void StartMainWindow(TApplication& application) {
     application.setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The knobscale developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a user's desktop gets besides the programs (manual pages, AppStream metadata, the scalable
 # icon, bash completion, the package's own documents), and the Debian package that holds it all:
 # `make package`, or `cpack -G DEB` in a release build folder.

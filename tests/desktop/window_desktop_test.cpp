@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window on a user's desktop: the text written straight on the white window stays dark under a
 // dark theme, and a screen reader hears every control by a name.
 
@@ -22,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "main_window/Unit1.h"
-#include "tests/headless_main_form.h"
+#include "tests/main_window/headless_main_form.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves a rectangle of the X screen as PNG: a picture of the running window, frame included, for
 // people to look at and for comparing what the window shows with what it copied.
 //

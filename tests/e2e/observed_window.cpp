@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window program exactly as knobscale runs it, from start-up to the exit status, telling on
 // standard output what cannot be seen from outside, and taking commands on standard input where
 // no input tool reaches the window (a Wayland compositor gives other programs no way in).

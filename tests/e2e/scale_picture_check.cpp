@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Judges, from outside the program, a picture the running window produced: the PNG it put on the
 // clipboard, or a screenshot of the window.
 //
@@ -27,9 +30,9 @@
 #include <QImage>
 #include <QString>
 
-#include "scale/rendering/picture_area.h"
+#include "rendering/picture_area.h"
 #include "scale/scale_geometry.h"
-#include "tests/test_measures.h"
+#include "tests/scale/test_measures.h"
 
 namespace {
 

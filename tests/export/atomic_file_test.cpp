@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing a file whole or not at all, beside the target, without following surprises.
 
 #include <cerrno>
@@ -11,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/export/atomic_file.h"
+#include "export/atomic_file.h"
 
 namespace {
 

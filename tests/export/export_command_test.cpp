@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line read into a request: every option, both spellings, and the bounds.
 
 #include <string>
@@ -5,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/export/export_command.h"
+#include "export/export_command.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every way a run can fail: the window's message or a usage text, the exit status, no file left
 // behind, not even a temporary one, and an existing file kept with its bytes and permissions.
 

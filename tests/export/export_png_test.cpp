@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The PNG the program writes is the window's picture, pixel for pixel, and the program behaves as
 // a quiet command-line tool wherever it runs.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Running the built knobscale-export as a user would: its own process, arguments as a list (no
@@ -21,8 +24,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include "scale/rendering/picture_area.h"
-#include "scale/rendering/scale_redraw.h"
+#include "rendering/picture_area.h"
+#include "rendering/scale_redraw.h"
 
 namespace export_test {
 

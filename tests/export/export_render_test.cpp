@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The SVG and PDF pages as their users see them: rendered by rsvg-convert and pdftoppm at the
 // file's own dpi, they give the PNG's pixels wherever no antialiasing is involved (horizontal and
 // vertical strokes, the rings' extreme points, the label boxes, the white around everything).
@@ -12,8 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/paint/line_pixels.h"
-#include "platform/paint/painter_canvas.h"
+#include "paint/line_pixels.h"
+#include "paint/painter_canvas.h"
 #include "tests/export/export_program_support.h"
 
 namespace export_test {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A sheet: a table of scales through the program, onto PDF pages and an SVG page. The tables as
 // spreadsheets write them, every fault with its file and line and no file written; the pages
 // measured and read back; each tile shape for shape the export of its row alone.

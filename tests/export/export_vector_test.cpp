@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The SVG and PDF pages: the element list in drawing order at the geometry's coordinates, and the
 // page size the dpi promises.
 
@@ -18,9 +21,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include "app/export/page_canvas.h"
-#include "platform/paint/painter_canvas.h"
-#include "platform/paint/scale_font.h"
+#include "export/page_canvas.h"
+#include "paint/painter_canvas.h"
+#include "paint/scale_font.h"
 #include "tests/export/export_program_support.h"
 
 namespace export_test {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Page shapes lie on the pixels the raster paints for the same calls, and lines give way to the
 // label boxes painted over them when fills cannot be relied on.
 
@@ -11,9 +14,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "app/export/page_canvas.h"
-#include "platform/paint/line_pixels.h"
-#include "platform/paint/painter_canvas.h"
+#include "export/page_canvas.h"
+#include "paint/line_pixels.h"
+#include "paint/painter_canvas.h"
 
 namespace {
 

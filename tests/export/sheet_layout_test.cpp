@@ -1,10 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Scales placed on sheets: rows from the top left, new rows and pages where they no longer fit.
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/export/sheet_layout.h"
+#include "export/sheet_layout.h"
 
 void PrintTo(const TTilePlace& p, std::ostream* os) {
     *os << "page " << p.Page << " at (" << p.X << ", " << p.Y << ")";

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sheet's table as spreadsheets write it: both CSV dialects, quoting, a byte-order mark, and
 // the faults that name their file and line.
 
@@ -7,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/export/sheet_table.h"
+#include "export/sheet_table.h"
 #include "errors/exceptions.h"
 
 namespace {

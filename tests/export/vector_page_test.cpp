@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The PDF page boxes set to the exact size in points, in place, without moving the drawing.
 
 #include <string>
@@ -7,7 +10,7 @@
 #include <QList>
 #include <gtest/gtest.h>
 
-#include "app/export/vector_page.h"
+#include "export/vector_page.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any size, any finite entries, any caption and any measure: the scale is either the whole element
 // list or exactly one of the arithmetic failures with its exact message, the same every time and
 // whatever was computed before.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes as an entry text, under any separator of up to four bytes: the conversion returns a
 // finite single or fails with exactly one of its two failures and its exact message, and gives
 // the same answer every time.

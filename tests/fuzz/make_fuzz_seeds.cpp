@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the starting corpora of the fuzz targets from the cases of the unit tests: every entry
 // text of the conversion table, and the scales with known coordinates and the failures.
 
@@ -9,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/conversion_cases.h"
+#include "tests/scale/conversion_cases.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

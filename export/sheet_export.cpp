@@ -1,0 +1,269 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "export/sheet_export.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "export/atomic_file.h"
+#include "export/vector_page.h"
+#include "errors/exceptions.h"
+
+namespace {
+
+// Hairline cut marks: thin enough not to show beside a cut, thick enough for any printer.
+constexpr double kCutMarkWidth = 0.25;                        // points
+constexpr double kCutMarkReach = 3 * kPointsPerMillimetre;    // points
+constexpr double kCutMarkReachOfGap = 0.4;                    // of the gap, at most
+constexpr std::size_t kMaxTableBytes = std::size_t{16} << 20; // far beyond any panel's table
+
+[[noreturn]] void FailRow(const TSheetExport& sheet, int line, const std::string& what) {
+    throw Exception(sheet.TablePath + ":" + std::to_string(line) + ": " + what);
+}
+
+std::string Millimetres(double points) {
+    return Shown(points / kPointsPerMillimetre);
+}
+
+// A caption is drawn as one line of text, as a label is; a line break or another control
+// character has no place in it.
+bool HasControlCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+[[noreturn]] void FailReading(const std::string& path, const std::string& why) {
+    throw Exception("Cannot read the table '" + path + "': " + why);
+}
+
+std::string ReadTableFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        FailReading(path, std::generic_category().message(errno));
+    }
+    struct TClose {
+        int Fd;
+        ~TClose() { close(Fd); }
+    } const closer{fd};
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            FailReading(path, std::generic_category().message(errno));
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > kMaxTableBytes) {
+            FailReading(path, "it is larger than " + std::to_string(kMaxTableBytes >> 20) + " MiB");
+        }
+    }
+}
+
+// A scale converted, computed and drawn, with its size on the page.
+struct TSheetTile {
+    TVectorTile Tile;
+    int Copies;
+    int Line;
+    TSheetSize Points;
+};
+
+} // namespace
+
+TSheetScale ReadSheetScale(const TSheetRow& row, const TSheetExport& sheet) {
+    TSheetScale scale;
+    scale.Line = row.Line;
+    TScaleExport& picture = scale.Picture;
+    picture.Format = sheet.Format;
+    picture.TextAsPaths = sheet.TextAsPaths;
+    TScaleEntries& entries = picture.Entries;
+
+    const std::pair<TSheetColumn, std::string*> texts[] = {
+        {TSheetColumn::Angle, &entries.PotAngle},
+        {TSheetColumn::Min, &entries.PotMinRes},
+        {TSheetColumn::Max, &entries.PotMaxRes},
+        {TSheetColumn::Nominal, &entries.PotNomRes},
+    };
+    for (const auto& [column, text] : texts) {
+        if (row[column]) {
+            *text = *row[column];
+        }
+    }
+    if (const std::optional<std::string>& markings = row[TSheetColumn::Markings]) {
+        const std::string lower = ToLowerAscii(*markings);
+        if (lower == ToLowerAscii(kCaptionHz)) {
+            entries.MarkingsIndex = kMarkingsHz;
+            entries.MarkingsCaption = kCaptionHz;
+        } else if (lower == ToLowerAscii(kCaptionRpm)) {
+            entries.MarkingsIndex = kMarkingsRpm;
+            entries.MarkingsCaption = kCaptionRpm;
+        } else {
+            FailRow(sheet, row.Line,
+                    std::string("markings must be ") + kCaptionHz + " or " + kCaptionRpm +
+                        ", not '" + *markings + "'");
+        }
+    }
+    // The caption is drawn in the markings' text's place; the numbering stays the markings'.
+    if (const std::optional<std::string>& caption = row[TSheetColumn::Caption]) {
+        if (HasControlCharacter(*caption)) {
+            FailRow(
+                sheet, row.Line,
+                "a caption is one line of text, without line breaks or other control characters");
+        }
+        entries.MarkingsCaption = *caption;
+    }
+    if (const std::optional<std::string>& limits = row[TSheetColumn::Limits]) {
+        const std::string lower = ToLowerAscii(*limits);
+        if (lower != "yes" && lower != "no") {
+            FailRow(sheet, row.Line, "limits must be yes or no, not '" + *limits + "'");
+        }
+        entries.MechLimits = lower == "yes";
+    }
+    if (const std::optional<std::string>& size = row[TSheetColumn::Size]) {
+        const std::optional<TDrawingSize> area = ReadDrawingSize(*size);
+        if (!area) {
+            FailRow(sheet, row.Line, "size wants " + DrawingSizeWanted() + ", not '" + *size + "'");
+        }
+        picture.Width = area->Width;
+        picture.Height = area->Height;
+    }
+    if (const std::optional<std::string>& diameter = row[TSheetColumn::RingDiameter]) {
+        const std::optional<double> inches = ReadLengthInInches(*diameter);
+        if (!inches || !(*inches > 0)) {
+            FailRow(sheet, row.Line,
+                    "ring_diameter wants a length such as 30mm, 1.2in, 3cm or 85pt, not '" +
+                        *diameter + "'");
+        }
+        const TRingDpi dpi = DpiForRingDiameter({picture.Width, picture.Height}, *inches,
+                                                "ring_diameter", *diameter);
+        if (!dpi.Problem.empty()) {
+            FailRow(sheet, row.Line, dpi.Problem);
+        }
+        picture.Dpi = dpi.Dpi;
+    }
+    if (const std::optional<std::string>& copies = row[TSheetColumn::Copies]) {
+        const std::optional<int> count = ReadCount(*copies, 1, kMaxSheetCopies);
+        if (!count) {
+            FailRow(sheet, row.Line,
+                    "copies wants a whole number from 1 to " + std::to_string(kMaxSheetCopies) +
+                        ", not '" + *copies + "'");
+        }
+        scale.Copies = *count;
+    }
+    return scale;
+}
+
+std::vector<TPageMark> CutMarks(double x, double y, double width, double height, double gap) {
+    const double reach = std::min(kCutMarkReach, kCutMarkReachOfGap * gap);
+    const double near = reach / 3;
+    if (!(reach > 0)) {
+        return {};
+    }
+    std::vector<TPageMark> marks;
+    marks.reserve(8);
+    for (const double cornerX : {x, x + width}) {
+        for (const double cornerY : {y, y + height}) {
+            // Outwards from the corner: left of the left edge, above the top, and so on.
+            const double dx = cornerX == x ? -1 : 1;
+            const double dy = cornerY == y ? -1 : 1;
+            marks.push_back({cornerX + dx * near, cornerY, cornerX + dx * reach, cornerY});
+            marks.push_back({cornerX, cornerY + dy * near, cornerX, cornerY + dy * reach});
+        }
+    }
+    return marks;
+}
+
+std::string RenderSheet(const TSheetExport& sheet, std::string_view table) {
+    const std::vector<TSheetRow> rows = ReadSheetTable(table, sheet.TablePath);
+
+    // Every row converted, computed and drawn, in table order, before anything is laid out: the
+    // first fault of the table is the one reported, with its row's line.
+    std::vector<TSheetTile> tiles;
+    tiles.reserve(rows.size());
+    long long scales = 0;
+    for (const TSheetRow& row : rows) {
+        const TSheetScale scale = ReadSheetScale(row, sheet);
+        TSheetTile tile{{}, scale.Copies, scale.Line, {}};
+        try {
+            tile.Tile = PaintScaleTile(scale.Picture);
+        } catch (const Exception& failure) {
+            FailRow(sheet, row.Line, failure.Message());
+        }
+        tile.Points = {scale.Picture.Width * kPointsPerInch / scale.Picture.Dpi,
+                       scale.Picture.Height * kPointsPerInch / scale.Picture.Dpi};
+        try {
+            LayOutSheet(sheet.Page, sheet.Margin, sheet.Gap, {tile.Points});
+        } catch (const TTileTooLarge&) {
+            FailRow(sheet, row.Line,
+                    "the scale is " + Millimetres(tile.Points.Width) + " x " +
+                        Millimetres(tile.Points.Height) +
+                        " mm, larger than the page's printable area of " +
+                        Millimetres(sheet.Page.Width - 2 * sheet.Margin) + " x " +
+                        Millimetres(sheet.Page.Height - 2 * sheet.Margin) +
+                        " mm (the page less its margins)");
+        }
+        scales += scale.Copies;
+        if (scales > kMaxSheetScales) {
+            FailRow(sheet, row.Line,
+                    "the table asks for more than " + std::to_string(kMaxSheetScales) +
+                        " scales, the most a sheet holds");
+        }
+        tiles.push_back(std::move(tile));
+    }
+
+    std::vector<TSheetSize> sizes;
+    std::vector<const TSheetTile*> placedTiles;
+    sizes.reserve(static_cast<std::size_t>(scales));
+    placedTiles.reserve(static_cast<std::size_t>(scales));
+    for (const TSheetTile& tile : tiles) {
+        for (int copy = 0; copy < tile.Copies; ++copy) {
+            sizes.push_back(tile.Points);
+            placedTiles.push_back(&tile);
+        }
+    }
+    const TSheetLayout layout = LayOutSheet(sheet.Page, sheet.Margin, sheet.Gap, sizes);
+    if (sheet.Format == TExportFormat::Svg && layout.Pages > 1) {
+        throw Exception(sheet.TablePath + ": the scales need " + std::to_string(layout.Pages) +
+                        " pages, and an SVG holds one: write a PDF, or choose a larger --page");
+    }
+
+    TVectorDocument document;
+    document.Width = sheet.Page.Width;
+    document.Height = sheet.Page.Height;
+    document.UnitsPerInch = kPointsPerInch;
+    document.Title = kExportDocumentTitle;
+    document.Creator = kExportCreator;
+    document.TextAsPaths = sheet.TextAsPaths;
+    document.MarkWidth = kCutMarkWidth;
+    document.Pages.resize(static_cast<std::size_t>(layout.Pages));
+    for (std::size_t k = 0; k < placedTiles.size(); ++k) {
+        const TTilePlace& place = layout.Tiles[k];
+        TVectorPageContent& page = document.Pages[static_cast<std::size_t>(place.Page)];
+        page.Tiles.push_back({&placedTiles[k]->Tile, place.X, place.Y});
+        if (sheet.CutMarks) {
+            const std::vector<TPageMark> marks =
+                CutMarks(place.X, place.Y, sizes[k].Width, sizes[k].Height, sheet.Gap);
+            page.Marks.insert(page.Marks.end(), marks.begin(), marks.end());
+        }
+    }
+    return WriteVectorDocument(
+        sheet.Format == TExportFormat::Svg ? TVectorFormat::Svg : TVectorFormat::Pdf, document);
+}
+
+void ExportSheet(const TSheetExport& sheet, const std::string& path) {
+    TFileReplacement file(path);
+    const std::string table = ReadTableFile(sheet.TablePath);
+    file.Commit(RenderSheet(sheet, table));
+}
