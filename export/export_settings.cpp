@@ -42,9 +42,22 @@ bool ReadEntry(std::string_view text, TScaleChoice& choice) {
     return true;
 }
 
-template <std::string TScaleEntries::*Entry> std::string EntryDefault() {
-    return Defaults().Entries.*Entry;
+// An entry text is the same setting as an option and as a column, and takes any text.
+template <std::string TScaleEntries::*Entry, const char* Description> std::string EntryHelp() {
+    return Description + Default(Defaults().Entries.*Entry);
 }
+
+template <std::string TScaleEntries::*Entry, const char* Description>
+constexpr TScaleSetting EntryText(TScaleKey key, std::string_view name) {
+    return {
+        key,    name, name, "TEXT", "", EntryHelp<Entry, Description>, nullptr, ReadEntry<Entry>,
+        nullptr};
+}
+
+constexpr char kAngleHelp[] = "rotation angle in degrees";
+constexpr char kMinHelp[] = "minimum resistance";
+constexpr char kMaxHelp[] = "maximum resistance";
+constexpr char kNominalHelp[] = "nominal resistance";
 
 bool ReadMarkings(std::string_view text, TScaleChoice& choice) {
     TScaleEntries& entries = choice.Picture.Entries;
@@ -138,18 +151,10 @@ constexpr TScaleSetting kScaleSettings[] = {
          return std::string(
              "a caption is one line of text, without line breaks or other control characters");
      }},
-    {TScaleKey::Angle, "angle", "angle", "TEXT", "",
-     [] { return "rotation angle in degrees" + Default(EntryDefault<&TScaleEntries::PotAngle>()); },
-     nullptr, ReadEntry<&TScaleEntries::PotAngle>, nullptr},
-    {TScaleKey::Min, "min", "min", "TEXT", "",
-     [] { return "minimum resistance" + Default(EntryDefault<&TScaleEntries::PotMinRes>()); },
-     nullptr, ReadEntry<&TScaleEntries::PotMinRes>, nullptr},
-    {TScaleKey::Max, "max", "max", "TEXT", "",
-     [] { return "maximum resistance" + Default(EntryDefault<&TScaleEntries::PotMaxRes>()); },
-     nullptr, ReadEntry<&TScaleEntries::PotMaxRes>, nullptr},
-    {TScaleKey::Nominal, "nominal", "nominal", "TEXT", "",
-     [] { return "nominal resistance" + Default(EntryDefault<&TScaleEntries::PotNomRes>()); },
-     nullptr, ReadEntry<&TScaleEntries::PotNomRes>, nullptr},
+    EntryText<&TScaleEntries::PotAngle, kAngleHelp>(TScaleKey::Angle, "angle"),
+    EntryText<&TScaleEntries::PotMinRes, kMinHelp>(TScaleKey::Min, "min"),
+    EntryText<&TScaleEntries::PotMaxRes, kMaxHelp>(TScaleKey::Max, "max"),
+    EntryText<&TScaleEntries::PotNomRes, kNominalHelp>(TScaleKey::Nominal, "nominal"),
     {TScaleKey::Markings, "rpm", "markings", "", kFormMarkingsItems[kMarkingsRpm],
      [] {
          return std::string("number the ticks 6 to 60 ") + kCaptionRpm + " instead of 1 to 10 " +
