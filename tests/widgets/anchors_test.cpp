@@ -4,6 +4,7 @@
 // Anchors as the window base applies them: each side on its own, and only a control that follows
 // the window's size is left out of what the scroll bars scroll to.
 
+#include <ostream>
 #include <string>
 
 #include <QApplication>
@@ -24,6 +25,10 @@ struct TAnchorCase {
     int GrowsX, GrowsY; // how much of the window's growth the area takes
     bool Scrolls;       // whether the area, larger than the window, asks for scroll bars
 };
+
+void PrintTo(const TAnchorCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class Anchors : public testing::TestWithParam<TAnchorCase> {};
 
