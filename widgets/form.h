@@ -20,7 +20,7 @@ class TScrollBars;
 // The designed outer size is applied once, when the window first appears; from then on the user and
 // the window manager own the size. Scroll bars appear when the window is smaller than its controls
 // (those that do not follow its size), and the controls scroll with them. Controls anchored to the
-// right or bottom follow the outer size before OnResize runs.
+// right or bottom follow the window's size before OnResize runs.
 class TForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE setLeft)
@@ -101,8 +101,8 @@ private:
     QSize anchoredClient_; // the window's own size when the anchors were last applied
     bool resizeHeld_ = false;
     std::unique_ptr<TScrollBars> scrollBars_;
-    std::unique_ptr<TFrameWatch>
-        frameWatch_; // an X11 window manager's frame, where it announces it
+    // An X11 window manager's frame, where it announces it.
+    std::unique_ptr<TFrameWatch> frameWatch_;
     bool shown_ = false;
     int color_ = 0xFFFFFF;
     QString fontName_;
