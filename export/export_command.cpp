@@ -71,17 +71,19 @@ std::optional<std::string> FormatLimitBroken(const TScaleExport& picture) {
     const int h = picture.Height;
     if (picture.Format == TExportFormat::Png) {
         if (w > kMaxPngWidth || h > kMaxPngHeight) {
-            return "--size " + SizeText(w, h) + " is too large for a PNG: at most " +
-                   std::to_string(kMaxPngWidth) + " x " + std::to_string(kMaxPngHeight) +
-                   " pixels (the window's raster adds " + std::to_string(kPictureAreaMarginX) +
-                   " x " + std::to_string(kPictureAreaMarginY) + " and is at most " +
+            return OptionName(TScaleKey::Size) + " " + SizeText(w, h) +
+                   " is too large for a PNG: at most " + std::to_string(kMaxPngWidth) + " x " +
+                   std::to_string(kMaxPngHeight) + " pixels (the window's raster adds " +
+                   std::to_string(kPictureAreaMarginX) + " x " +
+                   std::to_string(kPictureAreaMarginY) + " and is at most " +
                    std::to_string(kMaxRasterSide) + " a side)";
         }
         const std::int64_t rasterWidth = std::int64_t{w} + kPictureAreaMarginX;
         const std::int64_t rasterHeight = std::int64_t{h} + kPictureAreaMarginY;
         const std::int64_t bytes = rasterWidth * rasterHeight * 4;
         if (bytes > kMaxRasterBytes) {
-            return "--size " + SizeText(w, h) + " is too large for a PNG: the window's raster of " +
+            return OptionName(TScaleKey::Size) + " " + SizeText(w, h) +
+                   " is too large for a PNG: the window's raster of " +
                    std::to_string(rasterWidth) + " x " + std::to_string(rasterHeight) +
                    " pixels needs " + Shown(static_cast<double>(bytes) / (1 << 30)) +
                    " GiB, over the limit of " +
