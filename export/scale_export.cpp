@@ -9,8 +9,8 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "export/atomic_file.h"
 #include "errors/exceptions.h"
+#include "export/atomic_file.h"
 #include "paint/png_encoding.h"
 #include "rendering/scale_redraw.h"
 

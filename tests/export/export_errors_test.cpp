@@ -358,7 +358,7 @@ TEST(ExportErrors, AWrongCommandLineGivesUsageAndStatusTwo) {
          "raster adds 166 x 74 and is at most 32767 a side)"},
         {{"--size", "20000x20000", "--angle", "wide", "-o", "scale.png"},
          "--size 20000x20000 is too large for a PNG: the window's raster of 20166 x 20074 pixels "
-         "needs 1.51 GiB, over the limit of 1 GiB"},
+         "needs 1.51 GiB; the limit is 1 GiB"},
         {{"--size", "32767x100", "--dpi", "10", "-o", "scale.pdf"},
          "a PDF page must be 3 to 14400 points a side; 32767x100 pixels at 10 dpi make 235922.4 x "
          "720 points"},
