@@ -109,6 +109,14 @@ void Disarm() {
     ThrowWriteError(path, std::generic_category().message(error));
 }
 
+// ".NAME." for ".NAME.XXXXXXXX.tmp", a hidden name beside the target.
+std::string TemporaryStem(const std::string& name) {
+    std::string stem(1, '.');
+    stem.append(name, 0, kMaxNameInTemporary);
+    stem += '.';
+    return stem;
+}
+
 std::string RandomSuffix() {
     static const char kAlphabet[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -226,7 +234,7 @@ TFileReplacement::TFileReplacement(const std::string& path, TTemporaryFile kind)
 
 void TFileReplacement::CreateNamed() {
     RemoveNamedTemporaryOnSignals();
-    const std::string stem = "." + name_.substr(0, kMaxNameInTemporary) + ".";
+    const std::string stem = TemporaryStem(name_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string candidate = stem + RandomSuffix() + ".tmp";
         const TSignalsHeld held;
@@ -289,7 +297,7 @@ void TFileReplacement::Fail(int error, bool inFolder) {
 // Gives the unnamed file a name, then puts that name over the target's with all catchable signals
 // held, so no handler runs between the two steps.
 void TFileReplacement::LinkAndRename() {
-    const std::string stem = "." + name_.substr(0, kMaxNameInTemporary) + ".";
+    const std::string stem = TemporaryStem(name_);
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     const TSignalsHeld held;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

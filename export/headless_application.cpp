@@ -3,10 +3,12 @@
 
 #include "export/headless_application.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QLatin1String>
 #include <QString>
@@ -18,17 +20,23 @@ QtMessageHandler qtsOwnHandler = nullptr;
 
 // Passes on only what the user must know, what stops the program; Qt's warnings and notes on a
 // session (a missing runtime folder, few file handles, a non-UTF-8 locale) concern no picture,
-// and a successful run stays silent. Qt ends the program after a fatal message; when that is its
-// allocator failing, the user is told in the program's words and the status of a failed run,
-// not by an abort and a core dump (an unfinished file has no name and goes with the process).
+// and a successful run stays silent. Qt would abort after a fatal message, with a core dump; the
+// program instead says why and ends as a failed run does, with status 1 (an unfinished file has
+// no name and goes with the process). Its allocator failing is told in the program's words.
 void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg && text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)) {
-        static const char kMessage[] = "Not enough memory for this picture.\n";
-        [[maybe_unused]] const ssize_t written =
-            write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    if (type == QtFatalMsg) {
+        if (text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)) {
+            static const char kMessage[] = "Not enough memory for this picture.\n";
+            [[maybe_unused]] const ssize_t written =
+                write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        } else {
+            const QByteArray line = text.toLocal8Bit() + '\n';
+            [[maybe_unused]] const ssize_t written =
+                write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
+        }
         _exit(1);
     }
-    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtsOwnHandler != nullptr) {
+    if (type == QtCriticalMsg && qtsOwnHandler != nullptr) {
         qtsOwnHandler(type, context, text);
     }
 }

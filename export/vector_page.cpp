@@ -197,9 +197,9 @@ std::string PdfDocument(const TVectorDocument& document) {
     const TPdfWarningWatch watch;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    // The painter and the writer live on the heap so that a failure can end them on its own
-    // terms: a QPainter destroyed while active ends the PDF in its destructor, which needs memory
-    // and, were memory what failed, would throw a second time there and abort the program.
+    // The painter and the writer live on the heap so that a failure can leave them alone: a
+    // QPainter destroyed while active ends the PDF in its destructor, which needs memory and,
+    // were memory what failed, would throw a second time there and abort the program.
     auto writer = std::make_unique<QPdfWriter>(&buffer);
     writer->setTitle(QString::fromStdString(document.Title));
     writer->setCreator(QString::fromStdString(document.Creator));
@@ -224,14 +224,11 @@ std::string PdfDocument(const TVectorDocument& document) {
         PaintPdfPages(*painter, *writer, document);
         ended = painter->end();
     } catch (...) {
-        // Ending may fail again for the same reason; then neither object is touched any more
-        // (their memory is the price of not aborting), and the first failure is the one told.
-        try {
-            painter->end();
-        } catch (...) {
-            static_cast<void>(painter.release());
-            static_cast<void>(writer.release());
-        }
+        // A failure that went through Qt's own code (built without exceptions) may have left the
+        // engine half changed: ending it then can crash, and destroying an active painter ends it.
+        // Neither object is touched again; their memory is the price of never aborting.
+        static_cast<void>(painter.release());
+        static_cast<void>(writer.release());
         throw;
     }
     watch.ThrowAnyFailure();
