@@ -23,6 +23,10 @@ namespace {
 
 const char* const kProgram = "knobscale-export";
 
+// A message longer than this (in bytes) repeats the middle of no argument: a few lines of a
+// terminal.
+constexpr std::size_t kLongestMessage = 480;
+
 // The parser reads text; every argument goes through it as Latin-1, one character per byte, so
 // file names and entry texts come back exactly as given, whatever their encoding.
 QString FromBytes(const std::string& bytes) {
@@ -85,9 +89,9 @@ std::optional<std::string> FormatLimitBroken(const TScaleExport& picture) {
             return OptionName(TScaleKey::Size) + " " + SizeText(w, h) +
                    " is too large for a PNG: the window's raster of " +
                    std::to_string(rasterWidth) + " x " + std::to_string(rasterHeight) +
-                   " pixels needs " + Shown(static_cast<double>(bytes) / (1 << 30)) +
-                   " GiB, over the limit of " +
-                   Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30)) + " GiB";
+                   " pixels needs " + ShownOverLimit(static_cast<double>(bytes) / (1 << 30)) +
+                   " GiB; the limit is " + Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30)) +
+                   " GiB";
         }
     }
     const TSheetSize points{w * kPointsPerInch / picture.Dpi, h * kPointsPerInch / picture.Dpi};
@@ -262,8 +266,8 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
         }
         if (!FitsPdfPage(*size)) {
             return UsageError("a page must be " + PdfPageBounds() + " (what PDF readers accept); " +
-                              given + " makes " + Shown(size->Width) + " x " + Shown(size->Height) +
-                              " points");
+                              given + " makes " + ShownMeasure(size->Width) + " x " +
+                              ShownMeasure(size->Height) + " points");
         }
         sheet.Page = *size;
     }
@@ -284,7 +288,7 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
     }
     if (!(2 * sheet.Margin < sheet.Page.Width && 2 * sheet.Margin < sheet.Page.Height)) {
         return UsageError(Named(TCommandKey::Margin) + " " +
-                          Shown(sheet.Margin / kPointsPerMillimetre) +
+                          ShownMeasure(sheet.Margin / kPointsPerMillimetre) +
                           " mm leaves nothing to print on a page of " + PageText(sheet.Page));
     }
     sheet.CutMarks = IsSet(parser, TCommandKey::CutMarks);
@@ -413,7 +417,9 @@ int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::o
         out << kProgram << ' ' << KNOBSCALE_VERSION << '\n';
         return out.flush() ? kExitWritten : kExitFailed;
     case TExportAction::UsageError:
-        err << kProgram << ": " << EscapedForTerminal(command.UsageReason) << '\n'
+        err << kProgram << ": "
+            << EscapedForTerminal(ShortenedInTheMiddle(command.UsageReason, kLongestMessage))
+            << '\n'
             << Synopsis() << "Try '" << kProgram << " " << Named(TCommandKey::Help)
             << "' for more information.\n";
         return kExitUsage;
@@ -432,7 +438,14 @@ int RunExportCommand(const TExportCommand& command, std::ostream& err) {
         }
         return kExitWritten;
     } catch (const Exception& failure) {
-        err << EscapedForTerminal(MessageWithFullStop(failure.Message())) << '\n';
+        try {
+            err << EscapedForTerminal(ShortenedInTheMiddle(MessageWithFullStop(failure.Message()),
+                                                           kLongestMessage))
+                << '\n';
+        } catch (const std::bad_alloc&) {
+            // Not even the message fits: its first words, which need no memory, must do.
+            err << "Not enough memory to report the failure.\n";
+        }
     } catch (const std::bad_alloc&) {
         err << "Not enough memory for this picture.\n";
     }

@@ -124,6 +124,10 @@ std::string RenderSheet(const TSheetExport& sheet, std::string_view table) {
         TSheetTile tile{{}, scale.Copies, scale.Line, {}};
         try {
             tile.Tile = PaintScaleTile(scale.Picture);
+        } catch (const EOutOfResources&) {
+            throw; // the machine's, not the row's
+        } catch (const EFontMissing&) {
+            throw;
         } catch (const Exception& failure) {
             FailRow(sheet, row.Line, failure.Message());
         }
