@@ -15,6 +15,7 @@
 
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
+#include "export/export_settings.h"
 #include "paint/bitmap.h"
 #include "scale/scale_geometry.h"
 
@@ -26,15 +27,6 @@ const char* const kProgram = "knobscale-export";
 // terminal.
 constexpr std::size_t kLongestMessage = 480;
 
-const char* const kSynopsis =
-    "Usage: knobscale-export [--angle TEXT] [--min TEXT] [--max TEXT] [--nominal TEXT] [--rpm]\n"
-    "                        [--no-limits] [--size WIDTHxHEIGHT] [--dpi N | --ring-diameter "
-    "LENGTH]\n"
-    "                        [--text-as-paths] -o FILE.{png,svg,pdf}\n"
-    "       knobscale-export --sheet TABLE.csv [--page a4|letter|WIDTHxHEIGHT] [--margin "
-    "LENGTH]\n"
-    "                        [--gap LENGTH] [--cut-marks] [--text-as-paths] -o FILE.{pdf,svg}\n";
-
 // The parser reads text; every argument goes through it as Latin-1, one character per byte, so
 // file names and entry texts come back exactly as given, whatever their encoding.
 QString FromBytes(const std::string& bytes) {
@@ -44,81 +36,6 @@ QString FromBytes(const std::string& bytes) {
 std::string ToBytes(const QString& text) {
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// The help after the synopsis; the defaults are those of TScaleExport, the window's own.
-std::string Details() {
-    const TScaleExport defaults;
-    const TScaleEntries& entries = defaults.Entries;
-    const std::string maxSide = std::to_string(kMaxRasterSide);
-    const std::string maxGiB = Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30));
-    std::string text =
-        "\n"
-        "Draws the knob scale into FILE without opening a window: a PNG picture with "
-        "the very pixels\n"
-        "the window shows, or an SVG or PDF page to print at 100 %. The file's "
-        "extension chooses.\n"
-        "\n";
-    text +=
-        "  --angle TEXT            rotation angle in degrees (default " + entries.PotAngle + ")\n";
-    text += "  --min TEXT              minimum resistance (default " + entries.PotMinRes + ")\n";
-    text += "  --max TEXT              maximum resistance (default " + entries.PotMaxRes + ")\n";
-    text += "  --nominal TEXT          nominal resistance (default " + entries.PotNomRes + ")\n";
-    text += "  --rpm                   number the ticks 6 to 60 RPM instead of 1 to 10 Hz\n"
-            "  --no-limits             leave out the two end stops\n";
-    text += "  --size WIDTHxHEIGHT     drawing area in pixels, each side 1 to " + maxSide +
-            " (default " + std::to_string(defaults.Width) + "x" + std::to_string(defaults.Height) +
-            ")\n";
-    text += "  --dpi N                 pixels per inch on the SVG or PDF page and in the PNG, " +
-            std::to_string(kMinDpi) + " to " + std::to_string(kMaxDpi) + "\n" +
-            "                          (default " + Shown(defaults.Dpi) + ")\n";
-    text +=
-        "  --ring-diameter LENGTH  the dpi that prints the outer ring LENGTH across, measured\n"
-        "                          through the middle of its line: 30mm, 1.2in, 3cm or 85pt (a\n"
-        "                          plain number is in mm); not with --dpi\n"
-        "  --text-as-paths         SVG and PDF: every label as glyph outlines instead of "
-        "text,\n"
-        "                          and lines cut where a label's box covers them (for "
-        "cutters)\n"
-        "  -o, --output FILE       the file to write, ending in .png, .svg or .pdf\n"
-        "  --help                  show this help and exit\n"
-        "  --version               show the version and exit\n"
-        "\n";
-    text += "A sheet: every scale of a table on PDF pages (or one SVG page), each at its true "
-            "size and\nexactly as its own export draws it, in the table's order.\n"
-            "  --sheet TABLE           a CSV file: a header row naming its columns, then one "
-            "scale a row.\n"
-            "                          Columns, any of them in any order: caption, angle, min, "
-            "max,\n"
-            "                          nominal, markings (Hz or RPM), limits (yes or no), "
-            "ring_diameter,\n"
-            "                          size (WIDTHxHEIGHT), copies (1 to " +
-            std::to_string(kMaxSheetCopies) +
-            "). An empty cell or a\n"
-            "                          missing column takes the default above, and a missing "
-            "caption is\n"
-            "                          the markings' text. Comma or semicolon separated, "
-            "UTF-8.\n"
-            "  --page SIZE             a4 (default), letter, or WIDTHxHEIGHT in mm, cm, in or pt\n"
-            "  --margin LENGTH         around the page's edges (default 10mm)\n"
-            "  --gap LENGTH            between the scales (default 5mm)\n"
-            "  --cut-marks             thin marks at the corners of each scale's drawing area\n"
-            "\n";
-    text += "Limits: a PNG is cut from the window's raster, the drawing area plus " +
-            std::to_string(kPictureAreaMarginX) + " x " + std::to_string(kPictureAreaMarginY) +
-            "\npixels, which is at most " + maxSide + " pixels a side and " + maxGiB +
-            " GiB (4 bytes a pixel): a PNG is at most\n" + std::to_string(kMaxPngWidth) + " x " +
-            std::to_string(kMaxPngHeight) + " pixels, and (WIDTH + " +
-            std::to_string(kPictureAreaMarginX) + ") x (HEIGHT + " +
-            std::to_string(kPictureAreaMarginY) + ") x 4 bytes at most " + maxGiB +
-            " GiB.\nA PDF page is " + Shown(kMinPdfPoints) + " to " + Shown(kMaxPdfPoints) +
-            " points (1/72 inch) a side: WIDTH / dpi x 72 by HEIGHT / dpi x 72.\n"
-            "\n"
-            "The texts are read as the window reads them, with your locale's decimal separator.\n"
-            "Exit status: 0 when the file is written; 1 when the scale or the file fails, with "
-            "the\n"
-            "window's message on standard error and no file written; 2 for a wrong command line.\n";
-    return text;
 }
 
 std::optional<TExportFormat> FormatOf(const std::string& path) {
@@ -158,34 +75,30 @@ std::optional<std::string> FormatLimitBroken(const TScaleExport& picture) {
     const int h = picture.Height;
     if (picture.Format == TExportFormat::Png) {
         if (w > kMaxPngWidth || h > kMaxPngHeight) {
-            return "--size " + SizeText(w, h) + " is too large for a PNG: at most " +
-                   std::to_string(kMaxPngWidth) + " x " + std::to_string(kMaxPngHeight) +
-                   " pixels (the window's raster adds " + std::to_string(kPictureAreaMarginX) +
-                   " x " + std::to_string(kPictureAreaMarginY) + " and is at most " +
+            return OptionName(TScaleKey::Size) + " " + SizeText(w, h) +
+                   " is too large for a PNG: at most " + std::to_string(kMaxPngWidth) + " x " +
+                   std::to_string(kMaxPngHeight) + " pixels (the window's raster adds " +
+                   std::to_string(kPictureAreaMarginX) + " x " +
+                   std::to_string(kPictureAreaMarginY) + " and is at most " +
                    std::to_string(kMaxRasterSide) + " a side)";
         }
         const std::int64_t rasterWidth = std::int64_t{w} + kPictureAreaMarginX;
         const std::int64_t rasterHeight = std::int64_t{h} + kPictureAreaMarginY;
         const std::int64_t bytes = rasterWidth * rasterHeight * 4;
         if (bytes > kMaxRasterBytes) {
-            return "--size " + SizeText(w, h) + " is too large for a PNG: the window's raster of " +
+            return OptionName(TScaleKey::Size) + " " + SizeText(w, h) +
+                   " is too large for a PNG: the window's raster of " +
                    std::to_string(rasterWidth) + " x " + std::to_string(rasterHeight) +
                    " pixels needs " + ShownOverLimit(static_cast<double>(bytes) / (1 << 30)) +
                    " GiB; the limit is " + Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30)) +
                    " GiB";
         }
     }
-    if (picture.Format == TExportFormat::Pdf) {
-        const double widthPoints = w * 72.0 / picture.Dpi;
-        const double heightPoints = h * 72.0 / picture.Dpi;
-        auto outside = [](double points) {
-            return points < kMinPdfPoints || points > kMaxPdfPoints;
-        };
-        if (outside(widthPoints) || outside(heightPoints)) {
-            return "a PDF page must be " + Shown(kMinPdfPoints) + " to " + Shown(kMaxPdfPoints) +
-                   " points a side; " + SizeText(w, h) + " pixels at " + Shown(picture.Dpi) +
-                   " dpi make " + Shown(widthPoints) + " x " + Shown(heightPoints) + " points";
-        }
+    const TSheetSize points{w * kPointsPerInch / picture.Dpi, h * kPointsPerInch / picture.Dpi};
+    if (picture.Format == TExportFormat::Pdf && !FitsPdfPage(points)) {
+        return "a PDF page must be " + PdfPageBounds() + "; " + SizeText(w, h) + " pixels at " +
+               Shown(picture.Dpi) + " dpi make " + Shown(points.Width) + " x " +
+               Shown(points.Height) + " points";
     }
     return std::nullopt;
 }
@@ -204,65 +117,190 @@ std::string PageText(TSheetSize page) {
            Shown(page.Height / kPointsPerMillimetre) + " mm";
 }
 
-TExportCommand ParseSheetCommand(const QCommandLineParser& parser, const QCommandLineOption& table,
-                                 const QCommandLineOption& page, const QCommandLineOption& margin,
-                                 const QCommandLineOption& gap, const QCommandLineOption& cutMarks,
-                                 const QCommandLineOption& textAsPaths,
-                                 const QCommandLineOption& output) {
+// An option as the user types it, and with its value as a synopsis shows it ("-o FILE").
+std::string Named(TCommandKey key) {
+    return OptionName(key);
+}
+
+std::string Typed(TCommandKey key) {
+    const TCommandOption& option = CommandOption(key);
+    return (option.Short.empty() ? OptionName(key) : "-" + std::string(option.Short)) + " " +
+           std::string(option.ValueName);
+}
+
+QString OptionText(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Every option of the tables, with its description for the help.
+void AddOptions(QCommandLineParser& parser) {
+    for (const TScaleSetting& setting : ScaleSettings()) {
+        if (!setting.Option.empty()) {
+            parser.addOption(QCommandLineOption(OptionText(setting.Option),
+                                                QString::fromStdString(setting.Help()),
+                                                OptionText(setting.ValueName)));
+        }
+    }
+    for (const TCommandOption& option : CommandOptions()) {
+        QStringList names{OptionText(option.Option)};
+        if (!option.Short.empty()) {
+            names.prepend(OptionText(option.Short));
+        }
+        parser.addOption(QCommandLineOption(names, QString::fromStdString(option.Help()),
+                                            OptionText(option.ValueName)));
+    }
+}
+
+// The synopsis of one form of the command: its options as "[--name VALUE]", wrapped under the
+// program's name.
+std::string SynopsisLine(const std::string& lead, const std::vector<std::string>& words) {
+    constexpr std::size_t kWidth = 79;
+    const std::string indent(lead.size(), ' ');
+    std::string text;
+    std::string line = lead;
+    for (const std::string& word : words) {
+        if (line != indent && line.size() + 1 + word.size() > kWidth) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += " " + word;
+    }
+    return text + line + "\n";
+}
+
+std::string Synopsis() {
+    auto optional = [](std::string_view option, std::string_view value) {
+        return "[--" + std::string(option) + (value.empty() ? "" : " ") + std::string(value) + "]";
+    };
+    std::vector<std::string> single;
+    for (const TScaleSetting& setting : ScaleSettings()) {
+        if (!setting.Option.empty()) {
+            single.push_back(optional(setting.Option, setting.ValueName));
+        }
+    }
+    std::vector<std::string> sheet{Typed(TCommandKey::Sheet)};
+    for (const TCommandOption& option : CommandOptions()) {
+        if (option.Key != TCommandKey::Sheet && option.Use == TCommandUse::SheetOnly) {
+            sheet.push_back(optional(option.Option, option.ValueName));
+        }
+    }
+    for (const TCommandOption& option : CommandOptions()) {
+        if (option.Use == TCommandUse::Both) {
+            single.push_back(optional(option.Option, option.ValueName));
+            sheet.push_back(optional(option.Option, option.ValueName));
+        }
+    }
+    single.push_back(Typed(TCommandKey::Output));
+    sheet.push_back(Typed(TCommandKey::Output));
+    const std::string program = kProgram;
+    return SynopsisLine("Usage: " + program, single) +
+           SynopsisLine(std::string(std::string_view("Usage: ").size(), ' ') + program, sheet);
+}
+
+// The help: the synopsis, what the program does, the options as the parser lists them with the
+// tables' descriptions, the columns of a sheet's table, and the limits the formats have.
+std::string HelpText() {
+    QCommandLineParser parser;
+    AddOptions(parser);
+    const QString listed = parser.helpText();
+    // The parser's own usage line names no forms; the synopsis above does.
+    const qsizetype options = listed.indexOf(QLatin1String("Options:"));
+    const std::string maxSide = std::to_string(kMaxRasterSide);
+    const std::string maxGiB = Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30));
+    const std::string frame =
+        std::to_string(kPictureAreaMarginX) + " x " + std::to_string(kPictureAreaMarginY);
+    return Synopsis() + "\n" +
+           "Draws the knob scale into FILE without opening a window: a PNG picture with the very "
+           "pixels\nthe window shows, or an SVG or PDF page to print at 100 %. The file's "
+           "extension chooses.\n\n" +
+           ToBytes(listed.mid(options < 0 ? 0 : options)) + "\n" + "The columns of a " +
+           Named(TCommandKey::Sheet) +
+           " table, any of them in any order and any case; an empty cell or a\nmissing "
+           "column takes the default:\n" +
+           ColumnsHelp() + "\n" +
+           "Limits: a PNG is cut from the window's raster, the drawing area plus " + frame +
+           "\npixels, which is at most " + maxSide + " pixels a side and " + maxGiB +
+           " GiB (4 bytes a pixel): a PNG is at most\n" + std::to_string(kMaxPngWidth) + " x " +
+           std::to_string(kMaxPngHeight) + " pixels, and (WIDTH + " +
+           std::to_string(kPictureAreaMarginX) + ") x (HEIGHT + " +
+           std::to_string(kPictureAreaMarginY) + ") x 4 bytes at most " + maxGiB +
+           " GiB.\nA PDF page is " + PdfPageBounds() +
+           " (1/72 inch): WIDTH / dpi x 72 by "
+           "HEIGHT / dpi x 72.\n"
+           "\n"
+           "The texts are read as the window reads them, with your locale's decimal separator.\n"
+           "Exit status: 0 when the file is written; 1 when the scale or the file fails, with "
+           "the\nwindow's message on standard error and no file written; 2 for a wrong command "
+           "line.\n";
+}
+
+bool IsSet(const QCommandLineParser& parser, TCommandKey key) {
+    return parser.isSet(OptionText(CommandOption(key).Option));
+}
+
+std::string ValueOf(const QCommandLineParser& parser, TCommandKey key) {
+    return ToBytes(parser.value(OptionText(CommandOption(key).Option)));
+}
+
+TExportCommand NoOutput() {
+    return UsageError("no output file given (" + Typed(TCommandKey::Output) + ")");
+}
+
+TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
     TExportCommand command;
     command.IsSheet = true;
     TSheetExport& sheet = command.Sheet;
-    sheet.TablePath = ToBytes(parser.value(table));
+    sheet.TablePath = ValueOf(parser, TCommandKey::Sheet);
     if (sheet.TablePath.empty()) {
-        return UsageError("--sheet wants the file of the table (--sheet KNOBS.csv)");
+        return UsageError(Named(TCommandKey::Sheet) + " wants the file of the table (" +
+                          Named(TCommandKey::Sheet) + " KNOBS.csv)");
     }
-    if (parser.isSet(page)) {
-        const std::string given = ToBytes(parser.value(page));
+    if (IsSet(parser, TCommandKey::Page)) {
+        const std::string given = ValueOf(parser, TCommandKey::Page);
         const std::optional<TSheetSize> size = ReadPageSize(given);
         if (!size) {
-            return UsageError("--page wants a4, letter or WIDTHxHEIGHT with a unit (210x297mm, "
+            return UsageError(Named(TCommandKey::Page) +
+                              " wants a4, letter or WIDTHxHEIGHT with a unit (210x297mm, "
                               "8.5x11in), not '" +
                               given + "'");
         }
-        auto outside = [](double points) {
-            return points < kMinPdfPoints || points > kMaxPdfPoints;
-        };
-        if (outside(size->Width) || outside(size->Height)) {
-            return UsageError("a page must be " + Shown(kMinPdfPoints) + " to " +
-                              Shown(kMaxPdfPoints) + " points a side (what PDF readers accept); " +
+        if (!FitsPdfPage(*size)) {
+            return UsageError("a page must be " + PdfPageBounds() + " (what PDF readers accept); " +
                               given + " makes " + ShownMeasure(size->Width) + " x " +
                               ShownMeasure(size->Height) + " points");
         }
         sheet.Page = *size;
     }
-    const std::pair<const QCommandLineOption*, double*> lengths[] = {{&margin, &sheet.Margin},
-                                                                     {&gap, &sheet.Gap}};
-    for (const auto& [option, points] : lengths) {
-        if (!parser.isSet(*option)) {
+    const std::pair<TCommandKey, double*> lengths[] = {{TCommandKey::Margin, &sheet.Margin},
+                                                       {TCommandKey::Gap, &sheet.Gap}};
+    for (const auto& [key, points] : lengths) {
+        if (!IsSet(parser, key)) {
             continue;
         }
-        const std::string given = ToBytes(parser.value(*option));
+        const std::string given = ValueOf(parser, key);
         const std::optional<double> value = ReadPoints(given);
         if (!value) {
-            return UsageError("--" + ToBytes(option->names().first()) +
+            return UsageError(Named(key) +
                               " wants a length such as 10mm, 0.5in, 1cm or 36pt, not '" + given +
                               "'");
         }
         *points = *value;
     }
     if (!(2 * sheet.Margin < sheet.Page.Width && 2 * sheet.Margin < sheet.Page.Height)) {
-        return UsageError("--margin " + ShownMeasure(sheet.Margin / kPointsPerMillimetre) +
+        return UsageError(Named(TCommandKey::Margin) + " " +
+                          ShownMeasure(sheet.Margin / kPointsPerMillimetre) +
                           " mm leaves nothing to print on a page of " + PageText(sheet.Page));
     }
-    sheet.CutMarks = parser.isSet(cutMarks);
+    sheet.CutMarks = IsSet(parser, TCommandKey::CutMarks);
     if (sheet.CutMarks && !(sheet.Gap > 0)) {
-        return UsageError("--cut-marks needs a --gap: the marks lie in it, off the other scales");
+        return UsageError(Named(TCommandKey::CutMarks) + " needs a " + Named(TCommandKey::Gap) +
+                          ": the marks lie in it, off the other scales");
     }
-    sheet.TextAsPaths = parser.isSet(textAsPaths);
+    sheet.TextAsPaths = IsSet(parser, TCommandKey::TextAsPaths);
 
-    command.OutputPath = ToBytes(parser.value(output));
+    command.OutputPath = ValueOf(parser, TCommandKey::Output);
     if (command.OutputPath.empty()) {
-        return UsageError("no output file given (-o FILE)");
+        return NoOutput();
     }
     const std::optional<TExportFormat> format = FormatOf(command.OutputPath);
     if (!format || *format == TExportFormat::Png) {
@@ -274,31 +312,60 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser, const QComman
     return command;
 }
 
+TExportCommand ParseScaleCommand(const QCommandLineParser& parser) {
+    const TScaleSetting& dpi = ScaleSetting(TScaleKey::Dpi);
+    const TScaleSetting& ring = ScaleSetting(TScaleKey::RingDiameter);
+    if (parser.isSet(OptionText(dpi.Option)) && parser.isSet(OptionText(ring.Option))) {
+        return UsageError(OptionName(dpi.Key) + " and " + OptionName(ring.Key) +
+                          " cannot be combined: the ring's diameter sets the dpi");
+    }
+    // A value given twice counts the last time, as shells and scripts expect.
+    TScaleChoice choice;
+    for (const TScaleSetting& setting : ScaleSettings()) {
+        if (setting.Option.empty() || !parser.isSet(OptionText(setting.Option))) {
+            continue;
+        }
+        // A switch stands for a text of its column: --rpm for the markings RPM.
+        const std::string given = setting.ValueName.empty()
+                                      ? std::string(setting.Switched)
+                                      : ToBytes(parser.value(OptionText(setting.Option)));
+        if (const auto problem = ReadSetting(setting, OptionName(setting.Key), given, choice)) {
+            return UsageError(*problem);
+        }
+    }
+    if (const auto problem = ResolveScale(choice, OptionName(ring.Key))) {
+        return UsageError(*problem);
+    }
+    TExportCommand command;
+    command.Picture = std::move(choice.Picture);
+    command.Picture.TextAsPaths = IsSet(parser, TCommandKey::TextAsPaths);
+    command.OutputPath = ValueOf(parser, TCommandKey::Output);
+    if (command.OutputPath.empty()) {
+        return NoOutput();
+    }
+    const std::optional<TExportFormat> format = FormatOf(command.OutputPath);
+    if (!format) {
+        return UsageError("the output file must end in .png, .svg or .pdf: '" + command.OutputPath +
+                          "'");
+    }
+    command.Picture.Format = *format;
+    if (const std::optional<std::string> broken = FormatLimitBroken(command.Picture)) {
+        return UsageError(*broken);
+    }
+    return command;
+}
+
+TExportCommand Answer(TExportAction action) {
+    TExportCommand command;
+    command.Action = action;
+    return command;
+}
+
 } // namespace
 
 TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
-    const QCommandLineOption angle("angle", "", "TEXT");
-    const QCommandLineOption min("min", "", "TEXT");
-    const QCommandLineOption max("max", "", "TEXT");
-    const QCommandLineOption nominal("nominal", "", "TEXT");
-    const QCommandLineOption rpm("rpm", "");
-    const QCommandLineOption noLimits("no-limits", "");
-    const QCommandLineOption size("size", "", "WIDTHxHEIGHT");
-    const QCommandLineOption dpi("dpi", "", "N");
-    const QCommandLineOption ringDiameter("ring-diameter", "", "LENGTH");
-    const QCommandLineOption textAsPaths("text-as-paths", "");
-    const QCommandLineOption sheet("sheet", "", "TABLE");
-    const QCommandLineOption page("page", "", "SIZE");
-    const QCommandLineOption margin("margin", "", "LENGTH");
-    const QCommandLineOption gap("gap", "", "LENGTH");
-    const QCommandLineOption cutMarks("cut-marks", "");
-    const QCommandLineOption output(QStringList{"o", "output"}, "", "FILE");
-    const QCommandLineOption help("help", "");
-    const QCommandLineOption version("version", "");
     QCommandLineParser parser;
-    parser.addOptions({angle, min, max, nominal, rpm, noLimits, size, dpi, ringDiameter,
-                       textAsPaths, sheet, page, margin, gap, cutMarks, output, help, version});
-
+    AddOptions(parser);
     QStringList all{QString::fromLatin1(kProgram)};
     for (const std::string& argument : arguments) {
         all.push_back(FromBytes(argument));
@@ -311,118 +378,40 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
         }
         return UsageError(ToBytes(reason));
     }
-    if (parser.isSet(help)) {
-        TExportCommand command;
-        command.Action = TExportAction::Help;
-        return command;
+    if (IsSet(parser, TCommandKey::Help)) {
+        return Answer(TExportAction::Help);
     }
-    if (parser.isSet(version)) {
-        TExportCommand command;
-        command.Action = TExportAction::Version;
-        return command;
+    if (IsSet(parser, TCommandKey::Version)) {
+        return Answer(TExportAction::Version);
     }
     if (!parser.positionalArguments().isEmpty()) {
         return UsageError("unexpected argument '" + ToBytes(parser.positionalArguments().first()) +
                           "'");
     }
-
-    if (parser.isSet(sheet)) {
+    if (IsSet(parser, TCommandKey::Sheet)) {
         // Each row of the table is one scale: what describes a single scale comes from there.
-        for (const QCommandLineOption* single :
-             {&angle, &min, &max, &nominal, &rpm, &noLimits, &size, &dpi, &ringDiameter}) {
-            if (parser.isSet(*single)) {
-                return UsageError("--" + ToBytes(single->names().first()) +
-                                  " cannot be used with --sheet: the table's columns describe "
-                                  "each scale");
+        for (const TScaleSetting& single : ScaleSettings()) {
+            if (!single.Option.empty() && parser.isSet(OptionText(single.Option))) {
+                return UsageError(OptionName(single.Key) + " cannot be used with " +
+                                  Named(TCommandKey::Sheet) +
+                                  ": the table's columns describe each scale");
             }
         }
-        return ParseSheetCommand(parser, sheet, page, margin, gap, cutMarks, textAsPaths, output);
+        return ParseSheetCommand(parser);
     }
-    for (const QCommandLineOption* sheetOnly : {&page, &margin, &gap, &cutMarks}) {
-        if (parser.isSet(*sheetOnly)) {
-            return UsageError("--" + ToBytes(sheetOnly->names().first()) +
-                              " is for a sheet: it needs --sheet TABLE");
+    for (const TCommandOption& sheetOnly : CommandOptions()) {
+        if (sheetOnly.Use == TCommandUse::SheetOnly && IsSet(parser, sheetOnly.Key)) {
+            return UsageError(Named(sheetOnly.Key) + " is for a sheet: it needs " +
+                              Typed(TCommandKey::Sheet));
         }
     }
-
-    // A value given twice counts the last time, as shells and scripts expect.
-    TExportCommand command;
-    TScaleExport& picture = command.Picture;
-    const std::pair<const QCommandLineOption*, std::string*> texts[] = {
-        {&angle, &picture.Entries.PotAngle}, {&min, &picture.Entries.PotMinRes},
-        {&max, &picture.Entries.PotMaxRes},  {&nominal, &picture.Entries.PotNomRes},
-        {&output, &command.OutputPath},
-    };
-    for (const auto& [option, text] : texts) {
-        if (parser.isSet(*option)) {
-            *text = ToBytes(parser.value(*option));
-        }
-    }
-    if (parser.isSet(rpm)) {
-        picture.Entries.MarkingsIndex = kMarkingsRpm;
-        picture.Entries.MarkingsCaption = kCaptionRpm;
-    }
-    picture.Entries.MechLimits = !parser.isSet(noLimits);
-    picture.TextAsPaths = parser.isSet(textAsPaths);
-
-    if (parser.isSet(size)) {
-        const std::string given = ToBytes(parser.value(size));
-        const std::optional<TDrawingSize> area = ReadDrawingSize(given);
-        if (!area) {
-            return UsageError("--size wants " + DrawingSizeWanted() + ", not '" + given + "'");
-        }
-        picture.Width = area->Width;
-        picture.Height = area->Height;
-    }
-
-    if (parser.isSet(dpi) && parser.isSet(ringDiameter)) {
-        return UsageError("--dpi and --ring-diameter cannot be combined: the ring's diameter "
-                          "sets the dpi");
-    }
-    if (parser.isSet(dpi)) {
-        const std::string given = ToBytes(parser.value(dpi));
-        const std::optional<int> value = ReadCount(given, kMinDpi, kMaxDpi);
-        if (!value) {
-            return UsageError("--dpi wants a whole number from " + std::to_string(kMinDpi) +
-                              " to " + std::to_string(kMaxDpi) + ", not '" + given + "'");
-        }
-        picture.Dpi = *value;
-    }
-    if (parser.isSet(ringDiameter)) {
-        const std::string given = ToBytes(parser.value(ringDiameter));
-        const std::optional<double> inches = ReadLengthInInches(given);
-        if (!inches || !(*inches > 0)) {
-            return UsageError("--ring-diameter wants a length such as 30mm, 1.2in, 3cm or 85pt, "
-                              "not '" +
-                              given + "'");
-        }
-        const TRingDpi dpi =
-            DpiForRingDiameter({picture.Width, picture.Height}, *inches, "--ring-diameter", given);
-        if (!dpi.Problem.empty()) {
-            return UsageError(dpi.Problem);
-        }
-        picture.Dpi = dpi.Dpi;
-    }
-
-    if (command.OutputPath.empty()) {
-        return UsageError("no output file given (-o FILE)");
-    }
-    const std::optional<TExportFormat> format = FormatOf(command.OutputPath);
-    if (!format) {
-        return UsageError("the output file must end in .png, .svg or .pdf: '" + command.OutputPath +
-                          "'");
-    }
-    picture.Format = *format;
-    if (const std::optional<std::string> broken = FormatLimitBroken(picture)) {
-        return UsageError(*broken);
-    }
-    return command;
+    return ParseScaleCommand(parser);
 }
 
 int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::ostream& err) {
     switch (command.Action) {
     case TExportAction::Help:
-        out << kSynopsis << Details();
+        out << HelpText();
         return out.flush() ? kExitWritten : kExitFailed;
     case TExportAction::Version:
         out << kProgram << ' ' << KNOBSCALE_VERSION << '\n';
@@ -431,7 +420,8 @@ int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::o
         err << kProgram << ": "
             << EscapedForTerminal(ShortenedInTheMiddle(command.UsageReason, kLongestMessage))
             << '\n'
-            << kSynopsis << "Try '" << kProgram << " --help' for more information.\n";
+            << Synopsis() << "Try '" << kProgram << " " << Named(TCommandKey::Help)
+            << "' for more information.\n";
         return kExitUsage;
     case TExportAction::Export:
         break;

@@ -15,8 +15,10 @@ struct TUnit {
     std::string_view Name;
     double PerInch;
 };
-constexpr TUnit kUnits[] = {
-    {"mm", kMillimetresPerInch}, {"cm", kMillimetresPerInch / 10}, {"in", 1}, {"pt", 72}};
+constexpr TUnit kUnits[] = {{"mm", kMillimetresPerInch},
+                            {"cm", kMillimetresPerInch / 10},
+                            {"in", 1},
+                            {"pt", kPointsPerInch}};
 
 // Digits with at most one point, in lower case, and the unit it ends in (millimetres without one).
 struct TNumberAndUnit {
@@ -121,6 +123,15 @@ TRingDpi DpiForRingDiameter(TDrawingSize area, double inches, const std::string&
                        std::to_string(kMaxDpi)};
     }
     return {dpi, {}};
+}
+
+bool FitsPdfPage(TSheetSize points) {
+    auto inside = [](double side) { return side >= kMinPdfPoints && side <= kMaxPdfPoints; };
+    return inside(points.Width) && inside(points.Height);
+}
+
+std::string PdfPageBounds() {
+    return Shown(kMinPdfPoints) + " to " + Shown(kMaxPdfPoints) + " points a side";
 }
 
 std::optional<TSheetSize> ReadPageSize(std::string_view text) {

@@ -23,6 +23,11 @@ inline constexpr double kMaxPdfPoints = 14400;
 inline constexpr double kPointsPerInch = 72;
 inline constexpr double kMillimetresPerInch = 25.4;
 
+// Whether PDF readers accept a page of this size in points; and those bounds for a message,
+// "3 to 14400 points a side".
+bool FitsPdfPage(TSheetSize points);
+std::string PdfPageBounds();
+
 // ASCII letters in lower case, everything else as it is.
 std::string ToLowerAscii(std::string_view text);
 

@@ -30,15 +30,6 @@ std::string Millimetres(double points) {
     return Shown(points / kPointsPerMillimetre);
 }
 
-// A caption is drawn as one line of text, as a label is; a line break or another control
-// character has no place in it.
-bool HasControlCharacter(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-}
-
 [[noreturn]] void FailReading(const std::string& path, const std::string& why) {
     throw Exception("Cannot read the table '" + path + "': " + why);
 }
@@ -83,86 +74,21 @@ struct TSheetTile {
 } // namespace
 
 TSheetScale ReadSheetScale(const TSheetRow& row, const TSheetExport& sheet) {
-    TSheetScale scale;
-    scale.Line = row.Line;
-    TScaleExport& picture = scale.Picture;
-    picture.Format = sheet.Format;
-    picture.TextAsPaths = sheet.TextAsPaths;
-    TScaleEntries& entries = picture.Entries;
-
-    const std::pair<TSheetColumn, std::string*> texts[] = {
-        {TSheetColumn::Angle, &entries.PotAngle},
-        {TSheetColumn::Min, &entries.PotMinRes},
-        {TSheetColumn::Max, &entries.PotMaxRes},
-        {TSheetColumn::Nominal, &entries.PotNomRes},
-    };
-    for (const auto& [column, text] : texts) {
-        if (row[column]) {
-            *text = *row[column];
+    TScaleChoice choice;
+    choice.Picture.Format = sheet.Format;
+    choice.Picture.TextAsPaths = sheet.TextAsPaths;
+    for (std::size_t column = 0; column < kSheetColumnCount; ++column) {
+        if (const std::optional<std::string>& given = row.Cells[column]) {
+            const TScaleSetting& setting = ScaleSettings()[column];
+            if (const auto problem = ReadSetting(setting, setting.Column, *given, choice)) {
+                FailRow(sheet, row.Line, *problem);
+            }
         }
     }
-    if (const std::optional<std::string>& markings = row[TSheetColumn::Markings]) {
-        const std::string lower = ToLowerAscii(*markings);
-        if (lower == ToLowerAscii(kCaptionHz)) {
-            entries.MarkingsIndex = kMarkingsHz;
-            entries.MarkingsCaption = kCaptionHz;
-        } else if (lower == ToLowerAscii(kCaptionRpm)) {
-            entries.MarkingsIndex = kMarkingsRpm;
-            entries.MarkingsCaption = kCaptionRpm;
-        } else {
-            FailRow(sheet, row.Line,
-                    std::string("markings must be ") + kCaptionHz + " or " + kCaptionRpm +
-                        ", not '" + *markings + "'");
-        }
+    if (const auto problem = ResolveScale(choice, ColumnName(TScaleKey::RingDiameter))) {
+        FailRow(sheet, row.Line, *problem);
     }
-    // The caption is drawn in the markings' text's place; the numbering stays the markings'.
-    if (const std::optional<std::string>& caption = row[TSheetColumn::Caption]) {
-        if (HasControlCharacter(*caption)) {
-            FailRow(
-                sheet, row.Line,
-                "a caption is one line of text, without line breaks or other control characters");
-        }
-        entries.MarkingsCaption = *caption;
-    }
-    if (const std::optional<std::string>& limits = row[TSheetColumn::Limits]) {
-        const std::string lower = ToLowerAscii(*limits);
-        if (lower != "yes" && lower != "no") {
-            FailRow(sheet, row.Line, "limits must be yes or no, not '" + *limits + "'");
-        }
-        entries.MechLimits = lower == "yes";
-    }
-    if (const std::optional<std::string>& size = row[TSheetColumn::Size]) {
-        const std::optional<TDrawingSize> area = ReadDrawingSize(*size);
-        if (!area) {
-            FailRow(sheet, row.Line, "size wants " + DrawingSizeWanted() + ", not '" + *size + "'");
-        }
-        picture.Width = area->Width;
-        picture.Height = area->Height;
-    }
-    if (const std::optional<std::string>& diameter = row[TSheetColumn::RingDiameter]) {
-        const std::optional<double> inches = ReadLengthInInches(*diameter);
-        if (!inches || !(*inches > 0)) {
-            FailRow(sheet, row.Line,
-                    "ring_diameter wants a length such as 30mm, 1.2in, 3cm or 85pt, not '" +
-                        *diameter + "'");
-        }
-        const TRingDpi dpi = DpiForRingDiameter({picture.Width, picture.Height}, *inches,
-                                                "ring_diameter", *diameter);
-        if (!dpi.Problem.empty()) {
-            FailRow(sheet, row.Line, dpi.Problem);
-        }
-        picture.Dpi = dpi.Dpi;
-    }
-    if (const std::optional<std::string>& copies = row[TSheetColumn::Copies]) {
-        const std::optional<int> count = ReadCount(*copies, 1, kMaxSheetCopies);
-        if (!count) {
-            FailRow(sheet, row.Line,
-                    "copies wants a whole number from 1 to " + std::to_string(kMaxSheetCopies) +
-                        ", not '" + *copies + "'");
-        }
-        scale.Copies = *count;
-    }
-    return scale;
+    return {std::move(choice.Picture), choice.Copies, row.Line};
 }
 
 std::vector<TPageMark> CutMarks(double x, double y, double width, double height, double gap) {
@@ -207,9 +133,7 @@ std::string RenderSheet(const TSheetExport& sheet, std::string_view table) {
         }
         tile.Points = {scale.Picture.Width * kPointsPerInch / scale.Picture.Dpi,
                        scale.Picture.Height * kPointsPerInch / scale.Picture.Dpi};
-        try {
-            LayOutSheet(sheet.Page, sheet.Margin, sheet.Gap, {tile.Points});
-        } catch (const TTileTooLarge&) {
+        if (!FitsOnPage(sheet.Page, sheet.Margin, tile.Points)) {
             FailRow(sheet, row.Line,
                     "the scale is " + Millimetres(tile.Points.Width) + " x " +
                         Millimetres(tile.Points.Height) +
@@ -240,7 +164,8 @@ std::string RenderSheet(const TSheetExport& sheet, std::string_view table) {
     const TSheetLayout layout = LayOutSheet(sheet.Page, sheet.Margin, sheet.Gap, sizes);
     if (sheet.Format == TExportFormat::Svg && layout.Pages > 1) {
         throw Exception(sheet.TablePath + ": the scales need " + std::to_string(layout.Pages) +
-                        " pages, and an SVG holds one: write a PDF, or choose a larger --page");
+                        " pages, and an SVG holds one: write a PDF, or choose a larger " +
+                        OptionName(TCommandKey::Page));
     }
 
     TVectorDocument document;

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "export/export_lengths.h"
+#include "export/export_settings.h"
 #include "export/scale_export.h"
 #include "export/sheet_layout.h"
 #include "export/sheet_table.h"
 #include "export/vector_page.h"
 
-// How many copies of one row a table may ask for, and how many scales a sheet holds in all: a
-// panel has tens of knobs, a batch of panels some thousands; beyond that a mistyped number would
-// only keep the machine busy.
-inline constexpr int kMaxSheetCopies = 1000;
+// How many scales a sheet holds in all (kMaxSheetCopies bounds one row's): a panel has tens of
+// knobs, a batch of panels some thousands; beyond that a mistyped number would only keep the
+// machine busy.
 inline constexpr int kMaxSheetScales = 10000;
 
 inline constexpr double kPointsPerMillimetre = kPointsPerInch / kMillimetresPerInch;

@@ -13,6 +13,11 @@ constexpr double kSlack = 1e-6;
 
 } // namespace
 
+bool FitsOnPage(TSheetSize page, double margin, TSheetSize tile) {
+    return margin + tile.Width <= page.Width - margin + kSlack &&
+           margin + tile.Height <= page.Height - margin + kSlack;
+}
+
 TSheetLayout LayOutSheet(TSheetSize page, double margin, double gap,
                          const std::vector<TSheetSize>& tiles) {
     const double right = page.Width - margin;
@@ -25,7 +30,7 @@ TSheetLayout LayOutSheet(TSheetSize page, double margin, double gap,
     bool pageUsed = false;
     for (std::size_t k = 0; k < tiles.size(); ++k) {
         const TSheetSize tile = tiles[k];
-        if (margin + tile.Width > right + kSlack || margin + tile.Height > bottom + kSlack) {
+        if (!FitsOnPage(page, margin, tile)) {
             throw TTileTooLarge{k};
         }
         if (pageUsed && x + tile.Width > right + kSlack) {

@@ -31,6 +31,9 @@ struct TTileTooLarge {
     std::size_t Tile;
 };
 
+// Whether a tile fits on the page less its margins, and so on some page of a sheet.
+bool FitsOnPage(TSheetSize page, double margin, TSheetSize tile);
+
 // Rows are as tall as their tallest tile; a tile that does not fit beside the last one starts a
 // new row, and a row that does not fit below the last one starts a new page. Throws TTileTooLarge
 // for a tile larger than the page less its margins.

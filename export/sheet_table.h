@@ -13,23 +13,10 @@
 #include <string_view>
 #include <vector>
 
-// The columns a table may have, in the order of kSheetColumnNames.
-enum class TSheetColumn {
-    Caption,
-    Angle,
-    Min,
-    Max,
-    Nominal,
-    Markings,
-    Limits,
-    RingDiameter,
-    Size,
-    Copies,
-};
-inline constexpr std::size_t kSheetColumnCount = 10;
-inline constexpr std::array<std::string_view, kSheetColumnCount> kSheetColumnNames = {
-    "caption",  "angle",  "min",           "max",  "nominal",
-    "markings", "limits", "ring_diameter", "size", "copies"};
+#include "export/export_settings.h"
+
+// The columns a table may have are the settings of a scale that have one: TSheetColumn, and
+// their names in kSheetColumnNames.
 
 // One row: the line of the file it starts on, and each column's text. A column the table lacks,
 // and an empty cell, hold no text: the export's default applies.

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "export/export_lengths.h"
 #include "paint/scale_font.h"
 
 namespace {
@@ -182,9 +183,10 @@ std::string SvgDocument(const TVectorDocument& document) {
     const TVectorPageContent& page = document.Pages.at(0);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
     Append(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"",
-           SvgPageLength(document.Width * 25.4 / document.UnitsPerInch), "\" height=\"",
-           SvgPageLength(document.Height * 25.4 / document.UnitsPerInch), "\" viewBox=\"0 0 ",
-           Number(document.Width), " ", Number(document.Height), "\">\n");
+           SvgPageLength(document.Width * kMillimetresPerInch / document.UnitsPerInch),
+           "\" height=\"",
+           SvgPageLength(document.Height * kMillimetresPerInch / document.UnitsPerInch),
+           "\" viewBox=\"0 0 ", Number(document.Width), " ", Number(document.Height), "\">\n");
     Append(svg, "<title>", Escaped(document.Title), "</title>\n");
     Append(svg, "<desc>", Escaped("Made with " + document.Creator), "</desc>\n");
     // A tile placed on a larger page is clipped to its drawing area, as a page of its own would

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/export_lengths.h"
 #include "export/page_canvas.h"
 #include "paint/canvas.h"
 
@@ -51,7 +52,7 @@ struct TVectorPageContent {
 // page.
 struct TVectorDocument {
     double Width = 0, Height = 0;
-    double UnitsPerInch = 72;
+    double UnitsPerInch = kPointsPerInch;
     std::string Title;        // the document's title
     std::string Creator;      // the program that made it
     bool TextAsPaths = false; // labels as glyph outlines (lines already cut by PaintVectorTile)
