@@ -22,6 +22,16 @@ if(KNOBSCALE_HARDENING AND KNOBSCALE_DPKG_BUILDFLAGS AND CMAKE_BUILD_TYPE STREQU
                         OUTPUT_VARIABLE knobscale_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE
                         COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
+    # Debian 12's defaults lack the two that its hardening-check asks for (and later releases
+    # add): stack clash protection and control flow protection.
+    include(CheckCXXCompilerFlag)
+    foreach(flag -fstack-clash-protection -fcf-protection)
+        string(MAKE_C_IDENTIFIER "KNOBSCALE_HAS${flag}" has_flag)
+        check_cxx_compiler_flag(${flag} ${has_flag})
+        if(${has_flag} AND NOT knobscale_CXXFLAGS MATCHES "${flag}")
+            string(APPEND knobscale_CXXFLAGS " ${flag}")
+        endif()
+    endforeach()
     # CMake's Release flags follow these and keep their own optimisation level.
     string(APPEND CMAKE_CXX_FLAGS " ${knobscale_CPPFLAGS} ${knobscale_CXXFLAGS}")
     string(APPEND CMAKE_EXE_LINKER_FLAGS " ${knobscale_LDFLAGS}")
