@@ -22,8 +22,7 @@ if(KNOBSCALE_HARDENING AND KNOBSCALE_DPKG_BUILDFLAGS AND CMAKE_BUILD_TYPE STREQU
                         OUTPUT_VARIABLE knobscale_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE
                         COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
-    # Debian 12's defaults lack the two that its hardening-check asks for (and later releases
-    # add): stack clash protection and control flow protection.
+    # Debian 12's defaults lack stack clash and control flow protection, which later releases add.
     include(CheckCXXCompilerFlag)
     foreach(flag -fstack-clash-protection -fcf-protection)
         string(MAKE_C_IDENTIFIER "KNOBSCALE_HAS${flag}" has_flag)
