@@ -22,7 +22,7 @@ TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DKNOBSCALE_SANITIZE=ON -DKNOBSCALE_WERR
 CTEST_ARGS  ?=
 
 .PHONY: all deps test-deps release release-build run test test-build check bench fuzz install \
-        package package-only clean format
+        package package-only clean format uninstall
 
 all: release
 
@@ -41,7 +41,10 @@ release-build:
 	    -DKNOBSCALE_BENCH=OFF >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-run: release
+# Without a display there is nothing to open, so it says so before installing or building anything.
+run:
+	@./scripts/run-window --check-display
+	@$(MAKE) --no-print-directory release
 	@./scripts/run-window $(RELEASE_DIR)
 
 package: release
@@ -89,6 +92,10 @@ fuzz: test-deps
 # as the user who ran `sudo make install` rather than as root.
 install:
 	@./scripts/install-release $(RELEASE_DIR)
+
+# Removes what `make install` installed from the release build, and the folders it created.
+uninstall:
+	@./scripts/uninstall-release $(RELEASE_DIR)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -10,9 +10,10 @@ set(KNOBSCALE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(KNOBSCALE_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 
 # The name software centres know the program by, reverse-DNS as AppStream wants it.
-set(KNOBSCALE_APPSTREAM_ID "org.knobscale.KnobScale" CACHE STRING "AppStream component id")
-# No licence has been granted yet; this states so in the package and its metadata.
-set(KNOBSCALE_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence of the program")
+# The desktop entry carries the same name.
+set(KNOBSCALE_APPSTREAM_ID "org.knobscale.knobscale")
+# The program's licence, as SPDX names it (COPYING, packaging/copyright).
+set(KNOBSCALE_LICENSE "GPL-3.0-or-later")
 set(KNOBSCALE_PACKAGE_MAINTAINER "Knob Scale developers <knobscale@users.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -23,6 +24,40 @@ if(NOT knobscale_changelog_top MATCHES "^knobscale \\(${PROJECT_VERSION}\\) ")
                         "${PROJECT_VERSION}: add one")
 endif()
 
+# The metadata's releases are the changelog's entries, newest first: version and day.
+file(STRINGS ${KNOBSCALE_PACKAGING_DIR}/changelog knobscale_changelog_lines
+     REGEX "^knobscale \\(|^ -- ")
+set(KNOBSCALE_RELEASES "")
+set(knobscale_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+foreach(line IN LISTS knobscale_changelog_lines)
+    if(line MATCHES "^knobscale \\(([^)]+)\\) ")
+        set(knobscale_release_version ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) "
+           AND DEFINED knobscale_release_version)
+        list(FIND knobscale_months ${CMAKE_MATCH_2} month)
+        if(month LESS 0)
+            message(FATAL_ERROR "packaging/changelog: no month '${CMAKE_MATCH_2}' in: ${line}")
+        endif()
+        math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+        string(LENGTH "${month}" digits)
+        if(digits EQUAL 1)
+            set(month "0${month}")
+        endif()
+        set(day ${CMAKE_MATCH_1})
+        string(LENGTH "${day}" digits)
+        if(digits EQUAL 1)
+            set(day "0${day}")
+        endif()
+        string(APPEND KNOBSCALE_RELEASES
+               "    <release version=\"${knobscale_release_version}\" "
+               "date=\"${CMAKE_MATCH_3}-${month}-${day}\"/>\n")
+        unset(knobscale_release_version)
+    else()
+        message(FATAL_ERROR "packaging/changelog: an entry's trailer line is not as Debian "
+                            "writes it: ${line}")
+    endif()
+endforeach()
+string(REGEX REPLACE "\n$" "" KNOBSCALE_RELEASES "${KNOBSCALE_RELEASES}")
 # The manual pages carry the version and the date of this release, the date of its changelog entry,
 # so the same sources give the same pages whenever they are built.
 set(KNOBSCALE_VERSION ${PROJECT_VERSION})
@@ -48,7 +83,6 @@ set(KNOBSCALE_RELEASE_DATE "${knobscale_year}-${knobscale_month}-${knobscale_day
 
 configure_file(${KNOBSCALE_PACKAGING_DIR}/metainfo.xml.in
                ${KNOBSCALE_PACKAGING_OUT}/${KNOBSCALE_APPSTREAM_ID}.metainfo.xml @ONLY)
-configure_file(${KNOBSCALE_PACKAGING_DIR}/copyright ${KNOBSCALE_PACKAGING_OUT}/copyright @ONLY)
 
 # Manual pages and the changelog are installed compressed, as Debian wants them; -n keeps the
 # file name and time out of the archive, so the same sources give the same bytes.
@@ -77,8 +111,24 @@ install(FILES ${KNOBSCALE_PACKAGING_DIR}/knobscale.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${KNOBSCALE_PACKAGING_DIR}/knobscale-export.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME knobscale-export)
-install(FILES ${KNOBSCALE_PACKAGING_OUT}/copyright ${KNOBSCALE_PACKAGING_OUT}/changelog.gz
+install(FILES ${KNOBSCALE_PACKAGING_DIR}/${KNOBSCALE_APPSTREAM_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${KNOBSCALE_PACKAGING_DIR}/copyright ${KNOBSCALE_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's example table and a first page to read, where Debian keeps a package's examples.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/panel.csv
+              ${KNOBSCALE_PACKAGING_DIR}/examples/getting-started.txt
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The compiler's and linker's version notes (.comment) say nothing to a user; Debian removes
+# them from what it installs. Runs after the programs' own install rules (and their stripping).
+find_program(KNOBSCALE_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy REQUIRED)
+install(CODE "
+    foreach(program knobscale knobscale-export)
+        execute_process(COMMAND \"${KNOBSCALE_OBJCOPY}\" --remove-section=.comment
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()")
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
