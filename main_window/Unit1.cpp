@@ -12,6 +12,7 @@
 #include <QAccessibleWidget>
 #include <QPalette>
 
+#include "main_window/picture_output.h"
 #include "widgets/clipboard.h"
 #include "rendering/picture_area.h"
 #include "rendering/scale_redraw.h"
@@ -72,6 +73,7 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
     Label4 = description.Label4;
     Button2 = description.Button2;
     MechLimitsCheck = description.MechLimitsCheck;
+    new TPictureOutput(*this); // the picture's context menu, shortcuts and drag; owned by the window
 }
 
 TMainForm::~TMainForm() = default;
