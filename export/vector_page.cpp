@@ -26,9 +26,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include "errors/exceptions.h"
 #include "export/export_lengths.h"
 #include "export/svg_document.h"
-#include "errors/exceptions.h"
 #include "paint/scale_font.h"
 
 namespace {

@@ -87,9 +87,9 @@ TScaleExport PictureOfTheWindow(const TMainForm& form, TExportFormat format,
         picture.Dpi = size.Dpi;
         return picture;
     }
-    const TRingDpi dpi =
-        DpiForRingDiameter({picture.Width, picture.Height}, size.RingDiameterMm / kMillimetresPerInch,
-                           "The ring diameter", Shown(size.RingDiameterMm) + " mm");
+    const TRingDpi dpi = DpiForRingDiameter(
+        {picture.Width, picture.Height}, size.RingDiameterMm / kMillimetresPerInch,
+        "The ring diameter", Shown(size.RingDiameterMm) + " mm");
     if (!dpi.Problem.empty()) {
         throw Exception(dpi.Problem);
     }
@@ -132,14 +132,13 @@ void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
                         size.height());
     if (!printable.contains(placed)) {
         const double resolution = printer.resolution();
-        throw Exception(
-            ("The scale is " + Millimetres(size.width() / resolution) + " x " +
-             Millimetres(size.height() / resolution) +
-             " mm, larger than the page's printable area of " +
-             Millimetres(printable.width() / resolution) + " x " +
-             Millimetres(printable.height() / resolution) +
-             " mm: choose a smaller ring diameter, a higher dpi or larger paper")
-                .toStdString());
+        throw Exception(("The scale is " + Millimetres(size.width() / resolution) + " x " +
+                         Millimetres(size.height() / resolution) +
+                         " mm, larger than the page's printable area of " +
+                         Millimetres(printable.width() / resolution) + " x " +
+                         Millimetres(printable.height() / resolution) +
+                         " mm: choose a smaller ring diameter, a higher dpi or larger paper")
+                            .toStdString());
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -232,9 +231,8 @@ TPictureOutput::TPictureOutput(TMainForm& form) : QObject(&form), form_(form), i
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
     }
-    connect(copy_, &QAction::triggered, this, [this]() {
-        RunEventHandler([this]() { form_.Button1Click(form_.Button2); });
-    });
+    connect(copy_, &QAction::triggered, this,
+            [this]() { RunEventHandler([this]() { form_.Button1Click(form_.Button2); }); });
     connect(save_, &QAction::triggered, this, &TPictureOutput::SaveAs);
     connect(print_, &QAction::triggered, this, &TPictureOutput::Print);
     connect(preview_, &QAction::triggered, this, &TPictureOutput::PrintPreview);
@@ -250,7 +248,8 @@ TPictureOutput::~TPictureOutput() = default;
 
 void TPictureOutput::SaveAs() {
     RunEventHandler([this]() {
-        QString filter = lastFilter_.isEmpty() ? QString::fromLatin1(kFilters[0].Text) : lastFilter_;
+        QString filter =
+            lastFilter_.isEmpty() ? QString::fromLatin1(kFilters[0].Text) : lastFilter_;
         const QString start = lastPath_.isEmpty()
                                   ? QDir::current().filePath(QStringLiteral("knob-scale.png"))
                                   : lastPath_;
