@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include "paint/scale_font.h"
 #include "widgets/event_handler.h"
@@ -137,6 +139,11 @@ TForm::TForm(QWidget* owner) : QWidget(owner) {
             ScrollControlsTo({horizontalBar_->value(), verticalBar_->value()});
         });
     }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && isAncestorOf(now)) {
+            ScrollIntoView(now);
+        }
+    });
 }
 
 TForm::~TForm() {
@@ -387,4 +394,45 @@ void TForm::ScrollControlsTo(QPoint offset) {
         }
     }
     scrolled_ = offset;
+}
+
+void TForm::ScrollIntoView(const QWidget* control) {
+    const QRect r(control->mapTo(this, QPoint(0, 0)), control->size());
+    // The part of the window the bars leave for the controls.
+    const int viewWidth = width() - (verticalBar_->isVisible() ? verticalBar_->width() : 0);
+    const int viewHeight = height() - (horizontalBar_->isVisible() ? horizontalBar_->height() : 0);
+    // How far to move so that the control's far edge shows, its near edge taking precedence.
+    auto shift = [](int nearEdge, int farEdge, int view) {
+        if (farEdge > view) {
+            return std::min(farEdge - view, nearEdge);
+        }
+        return std::min(nearEdge, 0);
+    };
+    if (horizontalBar_->isVisible()) {
+        horizontalBar_->setValue(horizontalBar_->value() +
+                                 shift(r.left(), r.right() + 1, viewWidth));
+    }
+    if (verticalBar_->isVisible()) {
+        verticalBar_->setValue(verticalBar_->value() + shift(r.top(), r.bottom() + 1, viewHeight));
+    }
+}
+
+void TForm::wheelEvent(QWheelEvent* event) {
+    // Wheel turns the controls under the pointer leave unused: the vertical bar takes them, or
+    // the horizontal one when it is the only one shown or the wheel turns sideways.
+    QScrollBar* bar = nullptr;
+    if (event->angleDelta().y() != 0 && verticalBar_->isVisible()) {
+        bar = verticalBar_;
+    } else if (horizontalBar_->isVisible()) {
+        bar = horizontalBar_;
+    }
+    if (bar == nullptr) {
+        event->ignore();
+        return;
+    }
+    QWheelEvent forwarded(bar->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                          event->pixelDelta(), event->angleDelta(), event->buttons(),
+                          event->modifiers(), event->phase(), event->inverted(), event->source());
+    QApplication::sendEvent(bar, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
 }

@@ -93,6 +93,10 @@ private:
     QSize ControlsExtent() const;
     void UpdateScrollBars();
     void ScrollControlsTo(QPoint offset);
+    // As an auto-scrolling form: the control that takes the focus is scrolled into view, and the
+    // wheel over the window scrolls it.
+    void ScrollIntoView(const QWidget* control);
+    void wheelEvent(QWheelEvent* event) override;
 
     QSize designedOuter_{0, 0};
     QSize fittedFrame_{0, 0};  // the frame the window's size was last fitted to

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <variant>
@@ -199,6 +200,10 @@ struct TSaveCase {
     TTrueSize Size;
     QStringList SizeArguments;
 };
+
+void PrintTo(const TSaveCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class SaveAs : public PictureOutput, public testing::WithParamInterface<TSaveCase> {};
 
