@@ -350,33 +350,37 @@ bool TPictureOutput::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+QMimeData* TPictureOutput::DragData() {
+    // The picture's PNG as Save as writes it, at the last true size where that gives a dpi.
+    TScaleExport picture;
+    try {
+        picture = PictureOfTheWindow(form_, TExportFormat::Png, RememberedTrueSize());
+    } catch (const Exception&) {
+        picture = PictureOfTheWindow(form_, TExportFormat::Png, TTrueSize{false, 0, 96, false});
+    }
+    const std::string png = RenderScaleExport(picture);
+    if (!dragFolder_) {
+        dragFolder_ = std::make_unique<QTemporaryDir>(); // mode 0700
+        if (!dragFolder_->isValid()) {
+            const QString why = dragFolder_->errorString();
+            dragFolder_.reset();
+            throw Exception("Cannot make a temporary folder for the dragged picture: " +
+                            why.toStdString());
+        }
+    }
+    const QString path = dragFolder_->filePath(QString::fromLatin1(kDraggedFileName));
+    WriteFileAtomically(ToPath(path), png);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"),
+                  QByteArray(png.data(), static_cast<qsizetype>(png.size())));
+    data->setUrls({QUrl::fromLocalFile(path)});
+    return data;
+}
+
 void TPictureOutput::DragOut() {
     RunEventHandler([this]() {
-        // The picture's PNG as Save as writes it, at the last true size where that gives a dpi.
-        TScaleExport picture;
-        try {
-            picture = PictureOfTheWindow(form_, TExportFormat::Png, RememberedTrueSize());
-        } catch (const Exception&) {
-            picture = PictureOfTheWindow(form_, TExportFormat::Png, TTrueSize{false, 0, 96, false});
-        }
-        const std::string png = RenderScaleExport(picture);
-        if (!dragFolder_) {
-            dragFolder_ = std::make_unique<QTemporaryDir>();
-            if (!dragFolder_->isValid()) {
-                const QString why = dragFolder_->errorString();
-                dragFolder_.reset();
-                throw Exception("Cannot make a temporary folder for the dragged picture: " +
-                                why.toStdString());
-            }
-        }
-        const QString path = dragFolder_->filePath(QString::fromLatin1(kDraggedFileName));
-        WriteFileAtomically(ToPath(path), png);
-        auto* data = new QMimeData;
-        const QByteArray bytes(png.data(), static_cast<qsizetype>(png.size()));
-        data->setData(QStringLiteral("image/png"), bytes);
-        data->setUrls({QUrl::fromLocalFile(path)});
         auto* drag = new QDrag(form_.Image);
-        drag->setMimeData(data);
+        drag->setMimeData(DragData());
         drag->exec(Qt::CopyAction);
     });
 }

@@ -20,6 +20,7 @@
 #include "export/vector_page.h"
 
 class QAction;
+class QMimeData;
 class QCheckBox;
 class QDoubleSpinBox;
 class QPrinter;
@@ -93,6 +94,11 @@ public:
     void SaveAs();
     void Print();
     void PrintPreview();
+
+    // What dragging the picture out offers: its PNG as image/png and as a file in a private
+    // temporary folder (text/uri-list), the folder made at the first drag and removed with the
+    // window. The caller owns the data.
+    QMimeData* DragData();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

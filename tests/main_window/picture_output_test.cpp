@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRadioButton>
@@ -58,10 +59,12 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this]() {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal == answered_ || next_ == answers_.size()) {
+            // Marked on the dialog itself: a new dialog may take a closed one's address.
+            if (modal == nullptr || modal->property("answered").toBool() ||
+                next_ == answers_.size()) {
                 return;
             }
-            answered_ = modal;
+            modal->setProperty("answered", true);
             // From a call of its own: an answer may open the next dialog, whose own loop must see
             // this timer fire again.
             if (auto* box = qobject_cast<QMessageBox*>(modal);
@@ -82,7 +85,6 @@ private:
     std::vector<TAnswer> answers_;
     std::size_t next_ = 0;
     int replacements_ = 0;
-    QWidget* answered_ = nullptr;
     QTimer timer_;
 };
 
@@ -399,6 +401,26 @@ TEST_F(PictureOutput, CancellingEitherQuestionWritesNothing) {
     EXPECT_EQ(cancelSize.Answered(), 2u);
     EXPECT_TRUE(QDir(folder_.path()).isEmpty());
     EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(PictureOutput, DraggingOffersThePngAndAFileInAPrivateFolderRemovedWithTheWindow) {
+    const std::unique_ptr<QMimeData> data(Output()->DragData());
+    ASSERT_TRUE(data->hasFormat("image/png"));
+    ASSERT_EQ(data->urls().size(), 1);
+    const QString file = data->urls().first().toLocalFile();
+    EXPECT_EQ(ReadAll(file), data->data("image/png"));
+    EXPECT_TRUE(data->data("image/png").startsWith("\x89PNG"));
+    struct stat folder {};
+    ASSERT_EQ(stat(QFile::encodeName(QFileInfo(file).path()).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    // The PNG is the one Save as writes.
+    TDialogAnswers answers({ChooseFile(InFolder("saved.png")), AnswerTrueSize(TTrueSize{})});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(ReadAll(InFolder("saved.png")), data->data("image/png"));
+
+    delete MainForm;
+    MainForm = nullptr;
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path()));
 }
 
 // Printing, with CUPS_SERVER and KNOBSCALE_PRINTED_FOLDER set by tests/support/run-with-cups.
