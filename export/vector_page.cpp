@@ -276,6 +276,16 @@ TVectorTile PaintVectorTile(int width, int height, double dpi, bool textAsPaths,
     return {width, height, dpi, canvas.Shapes()};
 }
 
+void PaintTileShapes(QPainter& painter, const TVectorTile& tile, bool textAsPaths) {
+    painter.save();
+    painter.setFont(ScaleFont());
+    TPdfShapePainter draw(painter, textAsPaths);
+    for (const TPageShape& shape : tile.Shapes) {
+        std::visit(draw, shape);
+    }
+    painter.restore();
+}
+
 std::string WriteVectorDocument(TVectorFormat format, const TVectorDocument& document) {
     if (format == TVectorFormat::Svg) {
         if (document.Pages.size() != 1) {

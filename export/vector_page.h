@@ -15,6 +15,8 @@
 #include "export/page_canvas.h"
 #include "paint/canvas.h"
 
+class QPainter;
+
 enum class TVectorFormat { Svg, Pdf };
 
 // One scale as page shapes: width x height picture pixels, each 1/dpi inch.
@@ -29,6 +31,10 @@ struct TVectorTile {
 // on.
 TVectorTile PaintVectorTile(int width, int height, double dpi, bool textAsPaths,
                             const std::function<void(TCanvas&)>& paint);
+
+// Draws the tile's shapes on `painter` in picture pixels, as a PDF page draws them: the painter's
+// transform places and scales them (a printer's page, a preview). The font and pen are set here.
+void PaintTileShapes(QPainter& painter, const TVectorTile& tile, bool textAsPaths);
 
 // A tile on a page, its top-left corner at (X, Y) in page units.
 struct TPlacedTile {

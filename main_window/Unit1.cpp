@@ -10,12 +10,16 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionButton>
 
-#include "widgets/clipboard.h"
+#include "main_window/picture_output.h"
 #include "rendering/picture_area.h"
 #include "rendering/scale_redraw.h"
 #include "ui_TMAINFORM.h"
+#include "widgets/clipboard.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -55,6 +59,22 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
     QPalette text = palette();
     text.setColor(QPalette::WindowText, Qt::black);
     setPalette(text);
+    // Some styles (Adwaita among them) write a check box's caption in the entry text colour, near
+    // white under a dark theme; and where a style's mark is wider than the form's room allows, the
+    // check box grows to its caption rather than cutting it.
+    QPalette check = description.MechLimitsCheck->palette();
+    check.setColor(QPalette::Text, Qt::black);
+    check.setColor(QPalette::Base, Qt::white);
+    description.MechLimitsCheck->setPalette(check);
+    QCheckBox* box = description.MechLimitsCheck;
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const int wanted = caption.left() + box->fontMetrics().horizontalAdvance(box->text());
+    if (wanted > box->width()) {
+        box->resize(wanted, box->height());
+    }
     QPalette group = description.Markings->palette();
     group.setColor(QPalette::Text, Qt::black);
     group.setColor(QPalette::Base, Qt::white);
@@ -72,6 +92,8 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
     Label4 = description.Label4;
     Button2 = description.Button2;
     MechLimitsCheck = description.MechLimitsCheck;
+    new TPictureOutput(
+        *this); // the picture's context menu, shortcuts and drag; owned by the window
 }
 
 TMainForm::~TMainForm() = default;

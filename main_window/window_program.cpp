@@ -4,6 +4,7 @@
 #include "main_window/window_program.h"
 
 #include <QIcon>
+#include <QSize>
 #include <QString>
 
 #include "errors/exceptions.h"
@@ -11,8 +12,16 @@
 #include "widgets/application.h"
 #include "widgets/display_check.h"
 
+QIcon WindowIcon() {
+    QIcon icon(QStringLiteral(":/MAINICON"));
+    for (const int size : {16, 24, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/knobscale-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
 void StartMainWindow(TApplication& application) {
-    application.setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    application.setWindowIcon(WindowIcon());
     Application->Initialize();
     Application->CreateForm(MainForm);
 }

@@ -6,7 +6,13 @@
 // The window program from start to end, in one place for its entry point and for the programs
 // that time its start-up.
 
+#include <QIcon>
+
 class TApplication;
+
+// The window's icon: the classic 32 x 32 picture, and the scalable icon at the other sizes a
+// desktop asks for.
+QIcon WindowIcon();
 
 // The program's name: the caption of its error box and the prefix of what it prints.
 inline constexpr const char* kWindowProgramName = "knobscale";

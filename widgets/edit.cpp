@@ -3,12 +3,24 @@
 
 #include "widgets/edit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <string>
 
+#include "errors/exceptions.h"
 #include "widgets/event_handler.h"
 
 namespace {
@@ -37,7 +49,8 @@ TBlinking& Blinking() {
 } // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-    // No length limit of its own: whatever is typed or pasted is kept, and the conversion judges.
+    // No length limit of its own: whatever is typed or set is kept, and the conversion judges; only
+    // a paste or a drop is held to kMaxPastedLength (see Paste).
     setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, [this]() { HoldTheCursorStillWhileLong(); });
 }
@@ -77,6 +90,65 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
     }
 }
 
+void TEdit::Paste(const QString& offered) {
+    if (isReadOnly()) {
+        return;
+    }
+    const qsizetype kept = text().size() - selectedText().size();
+    const qsizetype room = std::max<qsizetype>(0, kMaxPastedLength - kept);
+    if (offered.size() <= room) {
+        insert(offered);
+        return;
+    }
+    qsizetype cut = room;
+    // Never between the two halves of a character outside the Basic Multilingual Plane.
+    if (cut > 0 && offered.at(cut - 1).isHighSurrogate()) {
+        --cut;
+    }
+    insert(offered.left(cut));
+    RunEventHandler([&]() {
+        throw Exception("The pasted text of " + std::to_string(offered.size()) +
+                        " characters was cut to " + std::to_string(cut) +
+                        ": an entry holds at most " + std::to_string(kMaxPastedLength));
+    });
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The X11 selection pasted with the middle button, through the same limit.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        deselect();
+        Paste(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this,
+                [this]() { Paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    }
+    menu->exec(event->globalPos());
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (isReadOnly() || !data->hasText() || event->source() == this ||
+        text().size() + data->text().size() <= kMaxPastedLength) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // A long dropped text goes in where it was dropped, through the same limit as a paste.
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    event->acceptProposedAction();
+    Paste(data->text());
+}
+
 void TEdit::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     if (!text.isEmpty()) {
@@ -87,6 +159,11 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
         if (!RunEventHandler([&]() { Q_EMIT KeyPress(this, key); })) {
             return;
         }
+    }
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        Paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }

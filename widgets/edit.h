@@ -24,6 +24,14 @@ public:
 
     std::string Text() const { return text().toStdString(); }
 
+    // The most a paste may bring an entry to, Qt's own limit for a line edit. A person types far
+    // less; a paste of megabytes would keep the window busy for seconds at every key after it.
+    static constexpr qsizetype kMaxPastedLength = 32767;
+
+    // Inserts `offered` in place of the selection as a paste does, cut where the entry would grow
+    // beyond kMaxPastedLength, and then reports, as a failure in the error box, that it was cut.
+    void Paste(const QString& offered);
+
 Q_SIGNALS:
     void Exit(QObject* sender);
     void KeyPress(QObject* sender, char& key);
@@ -32,6 +40,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void HoldTheCursorStillWhileLong();

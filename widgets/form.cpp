@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QMoveEvent>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QWheelEvent>
 
 #include "paint/scale_font.h"
 #include "widgets/anchors.h"
@@ -29,9 +31,19 @@ TForm::TForm(QWidget* owner) : QWidget(owner) {
                 this, [this]() { RaiseResizeIfTheOuterSizeChanged(); }, Qt::QueuedConnection);
         }
     });
+    // As an auto-scrolling form, the view follows the focus (see scroll_bars.h).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && isAncestorOf(now)) {
+            scrollBars_->ScrollIntoView(now);
+        }
+    });
 }
 
 TForm::~TForm() = default;
+
+void TForm::wheelEvent(QWheelEvent* event) {
+    event->setAccepted(scrollBars_->Wheel(*event));
+}
 
 const QScrollBar* TForm::HorizontalScrollBar() const {
     return scrollBars_->Horizontal();

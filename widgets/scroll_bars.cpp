@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QRect>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "widgets/anchors.h"
@@ -88,4 +90,44 @@ void TScrollBars::ScrollControlsTo(QPoint offset) {
         }
     }
     scrolled_ = offset;
+}
+
+void TScrollBars::ScrollIntoView(const QWidget* control) {
+    const QRect r(control->mapTo(window_, QPoint(0, 0)), control->size());
+    // The part of the window the bars leave for the controls.
+    const int viewWidth = window_->width() - (vertical_->isVisible() ? vertical_->width() : 0);
+    const int viewHeight =
+        window_->height() - (horizontal_->isVisible() ? horizontal_->height() : 0);
+    // How far to move so that the control's far edge shows, its near edge taking precedence.
+    auto shift = [](int nearEdge, int farEdge, int view) {
+        if (farEdge > view) {
+            return std::min(farEdge - view, nearEdge);
+        }
+        return std::min(nearEdge, 0);
+    };
+    if (horizontal_->isVisible()) {
+        horizontal_->setValue(horizontal_->value() + shift(r.left(), r.right() + 1, viewWidth));
+    }
+    if (vertical_->isVisible()) {
+        vertical_->setValue(vertical_->value() + shift(r.top(), r.bottom() + 1, viewHeight));
+    }
+}
+
+bool TScrollBars::Wheel(const QWheelEvent& event) {
+    // The vertical bar takes the wheel, or the horizontal one when it is the only one shown or the
+    // wheel turns sideways.
+    QScrollBar* bar = nullptr;
+    if (event.angleDelta().y() != 0 && vertical_->isVisible()) {
+        bar = vertical_;
+    } else if (horizontal_->isVisible()) {
+        bar = horizontal_;
+    }
+    if (bar == nullptr) {
+        return false;
+    }
+    QWheelEvent forwarded(bar->mapFromGlobal(event.globalPosition()), event.globalPosition(),
+                          event.pixelDelta(), event.angleDelta(), event.buttons(),
+                          event.modifiers(), event.phase(), event.inverted(), event.source());
+    QApplication::sendEvent(bar, &forwarded);
+    return forwarded.isAccepted();
 }

@@ -7,6 +7,7 @@
 #include <QSize>
 
 class QScrollBar;
+class QWheelEvent;
 class QWidget;
 
 // The scroll bars of a window whose controls stand where its form places them: they appear when the
@@ -21,6 +22,11 @@ public:
 
     // Shows, hides and lays out the bars for the window's size; after every change of it.
     void Update();
+
+    // As an auto-scrolling form: the control that takes the focus is scrolled into view, and a
+    // wheel turn the controls leave unused scrolls them (false when no bar takes it).
+    void ScrollIntoView(const QWidget* control);
+    bool Wheel(const QWheelEvent& event);
 
     // Hidden while the controls fit.
     const QScrollBar* Horizontal() const { return horizontal_; }

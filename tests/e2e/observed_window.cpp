@@ -21,7 +21,13 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -80,6 +86,58 @@ void State() {
         " vbar=" + QString::number(MainForm->VerticalScrollBar()->isVisible() ? 1 : 0));
 }
 
+// The picture's context menu as a screen reader sees it: "menu NAME|NAME|...", then closed.
+void OpenPictureMenu() {
+    QTimer::singleShot(300, MainForm, []() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList names;
+        if (QAccessibleInterface* tree =
+                menu ? QAccessible::queryAccessibleInterface(menu) : nullptr) {
+            for (int i = 0; i < tree->childCount(); ++i) {
+                if (tree->child(i)->role() == QAccessible::MenuItem) {
+                    names << tree->child(i)->text(QAccessible::Name);
+                }
+            }
+        }
+        Say("ok menu " + (menu ? names.join('|') : QStringLiteral("none")));
+        if (menu) {
+            menu->close();
+        }
+    });
+    QTimer::singleShot(0, MainForm->Image, []() {
+        const QPoint at(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, MainForm->Image->mapToGlobal(at));
+        QApplication::sendEvent(MainForm->Image, &event);
+    });
+}
+
+// Ctrl+S in the window, then the file dialog answered with `path` as typed and the size question
+// with its defaults, as a user who presses Return there.
+void SaveByKey(const QString& path) {
+    auto* answering = new QTimer(MainForm);
+    auto* answered = new int(0);
+    QObject::connect(answering, &QTimer::timeout, answering, [answering, answered, path]() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->property("answered").toBool()) {
+            return;
+        }
+        dialog->setProperty("answered", true);
+        if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+            files->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        }
+        QTimer::singleShot(0, dialog, &QDialog::accept);
+        if (++*answered == 2) {
+            answering->stop();
+            delete answered;
+        }
+    });
+    answering->start(20);
+    QTimer::singleShot(0, MainForm, []() {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keySequence(focused ? focused : MainForm, QKeySequence::Save);
+    });
+}
+
 TEdit* Entry(const QString& name) {
     if (name == "angle")
         return MainForm->PotAngleEdit;
@@ -120,6 +178,11 @@ void Command(const QString& line) {
     } else if (verb == "click" && (words.value(1) == "redraw" || words.value(1) == "copy")) {
         QWidget* button = words.value(1) == "redraw" ? MainForm->Button2 : MainForm->Button1;
         QTimer::singleShot(0, button, [button]() { QTest::mouseClick(button, Qt::LeftButton); });
+    } else if (verb == "menu") {
+        OpenPictureMenu();
+        return; // answered once the menu is open
+    } else if (verb == "save" && words.size() == 2) {
+        SaveByKey(words[1]);
     } else if (verb == "resize" && words.size() == 3) {
         const QSize frame = MainForm->frameGeometry().size() - MainForm->size();
         MainForm->resize(words[1].toInt() - frame.width(), words[2].toInt() - frame.height());

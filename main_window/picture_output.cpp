@@ -1,0 +1,386 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "main_window/picture_output.h"
+
+#include <string>
+#include <utility>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QDrag>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImage>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "errors/exceptions.h"
+#include "export/atomic_file.h"
+#include "export/export_lengths.h"
+#include "main_window/Unit1.h"
+#include "widgets/event_handler.h"
+
+namespace {
+
+struct TFilter {
+    const char* Text;
+    const char* Extension;
+    TExportFormat Format;
+};
+
+constexpr TFilter kFilters[] = {
+    {"PNG image (*.png)", "png", TExportFormat::Png},
+    {"SVG drawing (*.svg)", "svg", TExportFormat::Svg},
+    {"PDF document (*.pdf)", "pdf", TExportFormat::Pdf},
+};
+
+constexpr const char* kDraggedFileName = "knob-scale.png";
+
+std::string ToPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString Millimetres(double inches) {
+    return QString::fromStdString(Shown(inches * kMillimetresPerInch, 1));
+}
+
+} // namespace
+
+TTrueSize& RememberedTrueSize() {
+    static TTrueSize size;
+    return size;
+}
+
+TScaleExport PictureOfTheWindow(const TMainForm& form, TExportFormat format,
+                                const TTrueSize& size) {
+    TScaleExport picture;
+    picture.Entries.PotAngle = form.PotAngleEdit->Text();
+    picture.Entries.PotMinRes = form.PotMinResEdit->Text();
+    picture.Entries.PotMaxRes = form.PotMaxResEdit->Text();
+    picture.Entries.PotNomRes = form.PotNomResEdit->Text();
+    picture.Entries.MarkingsIndex = form.Markings->ItemIndex();
+    picture.Entries.MarkingsCaption = form.Markings->SelectedItemText();
+    picture.Entries.MechLimits = form.MechLimitsCheck->Checked();
+    picture.Width = form.Image->Width();
+    picture.Height = form.Image->Height();
+    picture.Format = format;
+    picture.TextAsPaths = size.TextAsPaths && format != TExportFormat::Png;
+    if (!size.ByRingDiameter) {
+        picture.Dpi = size.Dpi;
+        return picture;
+    }
+    const TRingDpi dpi = DpiForRingDiameter(
+        {picture.Width, picture.Height}, size.RingDiameterMm / kMillimetresPerInch,
+        "The ring diameter", Shown(size.RingDiameterMm) + " mm");
+    if (!dpi.Problem.empty()) {
+        throw Exception(dpi.Problem);
+    }
+    picture.Dpi = dpi.Dpi;
+    return picture;
+}
+
+QString SaveFilters() {
+    QStringList filters;
+    for (const TFilter& filter : kFilters) {
+        filters << QString::fromLatin1(filter.Text);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
+    const QString suffix = QFileInfo(chosen).suffix().toLower();
+    for (const TFilter& filter : kFilters) {
+        if (suffix == QLatin1String(filter.Extension)) {
+            return {chosen, filter.Format};
+        }
+    }
+    const TFilter* by = &kFilters[0];
+    for (const TFilter& filter : kFilters) {
+        if (selectedFilter == QLatin1String(filter.Text)) {
+            by = &filter;
+        }
+    }
+    return {chosen + QLatin1Char('.') + QLatin1String(by->Extension), by->Format};
+}
+
+void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
+    // Device pixels of the printer; the painter's origin is the printable area's top-left corner.
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    const double perPixel = printer.resolution() / tile.Dpi;
+    const QSizeF size(tile.Width * perPixel, tile.Height * perPixel);
+    const QRectF placed(paper.left() + (paper.width() - size.width()) / 2,
+                        paper.top() + (paper.height() - size.height()) / 2, size.width(),
+                        size.height());
+    if (!printable.contains(placed)) {
+        const double resolution = printer.resolution();
+        throw Exception(("The scale is " + Millimetres(size.width() / resolution) + " x " +
+                         Millimetres(size.height() / resolution) +
+                         " mm, larger than the page's printable area of " +
+                         Millimetres(printable.width() / resolution) + " x " +
+                         Millimetres(printable.height() / resolution) +
+                         " mm: choose a smaller ring diameter, a higher dpi or larger paper")
+                            .toStdString());
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        throw Exception("Cannot start printing on " + printer.printerName().toStdString());
+    }
+    painter.translate(placed.topLeft() - printable.topLeft());
+    painter.scale(perPixel, perPixel);
+    painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height));
+    PaintTileShapes(painter, tile, textAsPaths);
+    painter.end();
+}
+
+TTrueSizeDialog::TTrueSizeDialog(QWidget* parent, const TTrueSize& size, bool outlinesApply)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("True size"));
+    byRing_ = new QRadioButton(QStringLiteral("Outer &ring diameter:"));
+    byRing_->setObjectName(QStringLiteral("byRingDiameter"));
+    ring_ = new QDoubleSpinBox;
+    ring_->setObjectName(QStringLiteral("ringDiameter"));
+    ring_->setAccessibleName(QStringLiteral("Outer ring diameter"));
+    ring_->setDecimals(2);
+    ring_->setRange(0.01, 100000);
+    ring_->setSuffix(QStringLiteral(" mm"));
+    ring_->setValue(size.RingDiameterMm);
+    byDpi_ = new QRadioButton(QStringLiteral("&Dots per inch:"));
+    byDpi_->setObjectName(QStringLiteral("byDpi"));
+    dpi_ = new QSpinBox;
+    dpi_->setObjectName(QStringLiteral("dpi"));
+    dpi_->setAccessibleName(QStringLiteral("Dots per inch"));
+    dpi_->setRange(kMinDpi, kMaxDpi);
+    dpi_->setValue(size.Dpi);
+    outlines_ = new QCheckBox(QStringLiteral("&Labels as outlines (for cutters and engravers)"));
+    outlines_->setObjectName(QStringLiteral("textAsPaths"));
+    outlines_->setChecked(size.TextAsPaths);
+    outlines_->setEnabled(outlinesApply);
+    (size.ByRingDiameter ? byRing_ : byDpi_)->setChecked(true);
+    ring_->setEnabled(size.ByRingDiameter);
+    dpi_->setEnabled(!size.ByRingDiameter);
+    connect(byRing_, &QRadioButton::toggled, ring_, &QWidget::setEnabled);
+    connect(byDpi_, &QRadioButton::toggled, dpi_, &QWidget::setEnabled);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(byRing_, 0, 0);
+    grid->addWidget(ring_, 0, 1);
+    grid->addWidget(byDpi_, 1, 0);
+    grid->addWidget(dpi_, 1, 1);
+    grid->addWidget(outlines_, 2, 0, 1, 2);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(buttons);
+}
+
+TTrueSize TTrueSizeDialog::Size() const {
+    TTrueSize size;
+    size.ByRingDiameter = byRing_->isChecked();
+    size.RingDiameterMm = ring_->value();
+    size.Dpi = dpi_->value();
+    size.TextAsPaths = outlines_->isChecked();
+    return size;
+}
+
+namespace {
+
+// Asks for the true size, starting from the last answer; false when cancelled.
+bool AskTrueSize(QWidget* parent, bool outlinesApply, TTrueSize& size) {
+    TTrueSizeDialog dialog(parent, RememberedTrueSize(), outlinesApply);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    size = dialog.Size();
+    RememberedTrueSize() = size;
+    return true;
+}
+
+} // namespace
+
+TPictureOutput::TPictureOutput(TMainForm& form) : QObject(&form), form_(form), image_(form.Image) {
+    TImage* image = form.Image;
+    copy_ = new QAction(QStringLiteral("&Copy picture"), this);
+    save_ = new QAction(QStringLiteral("&Save as…"), this);
+    save_->setShortcut(QKeySequence::Save);
+    print_ = new QAction(QStringLiteral("&Print…"), this);
+    print_->setShortcut(QKeySequence::Print);
+    preview_ = new QAction(QStringLiteral("Print pre&view…"), this);
+    for (QAction* action : {copy_, save_, print_, preview_}) {
+        // Anywhere in the window; the entries' own keys (Ctrl+C among them) stay theirs.
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+    }
+    connect(copy_, &QAction::triggered, this,
+            [this]() { RunEventHandler([this]() { form_.Button1Click(form_.Button2); }); });
+    connect(save_, &QAction::triggered, this, &TPictureOutput::SaveAs);
+    connect(print_, &QAction::triggered, this, &TPictureOutput::Print);
+    connect(preview_, &QAction::triggered, this, &TPictureOutput::PrintPreview);
+
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    image->addActions({copy_, separator, save_, print_, preview_});
+    image->setContextMenuPolicy(Qt::ActionsContextMenu);
+    image->installEventFilter(this);
+}
+
+TPictureOutput::~TPictureOutput() = default;
+
+void TPictureOutput::SaveAs() {
+    RunEventHandler([this]() {
+        QString filter =
+            lastFilter_.isEmpty() ? QString::fromLatin1(kFilters[0].Text) : lastFilter_;
+        const QString start = lastPath_.isEmpty()
+                                  ? QDir::current().filePath(QStringLiteral("knob-scale.png"))
+                                  : lastPath_;
+        const QString chosen = QFileDialog::getSaveFileName(
+            &form_, QStringLiteral("Save the scale as"), start, SaveFilters(), &filter);
+        if (chosen.isEmpty()) {
+            return;
+        }
+        const TSaveTarget target = SaveTargetOf(chosen, filter);
+        lastPath_ = target.Path;
+        lastFilter_ = filter;
+        TTrueSize size;
+        if (!AskTrueSize(&form_, target.Format != TExportFormat::Png, size)) {
+            return;
+        }
+        ExportScale(PictureOfTheWindow(form_, target.Format, size), ToPath(target.Path));
+    });
+}
+
+std::optional<std::pair<TVectorTile, bool>> TPictureOutput::TileToPrint() {
+    TTrueSize size;
+    if (!AskTrueSize(&form_, true, size)) {
+        return std::nullopt;
+    }
+    const TScaleExport picture = PictureOfTheWindow(form_, TExportFormat::Pdf, size);
+    return std::pair{PaintScaleTile(picture), picture.TextAsPaths};
+}
+
+QPrinter& TPictureOutput::Printer() {
+    // One printer for the program's run, so the printer and paper chosen stay chosen.
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(QString::fromLatin1(kExportDocumentTitle));
+        printer_->setCreator(QStringLiteral("knobscale"));
+    }
+    return *printer_;
+}
+
+void TPictureOutput::Print() {
+    RunEventHandler([this]() {
+        const auto tile = TileToPrint();
+        if (!tile) {
+            return;
+        }
+        QPrinter& printer = Printer();
+        QPrintDialog dialog(&printer, &form_);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        PrintTile(printer, tile->first, tile->second);
+    });
+}
+
+void TPictureOutput::PrintPreview() {
+    RunEventHandler([this]() {
+        const auto tile = TileToPrint();
+        if (!tile) {
+            return;
+        }
+        QPrintPreviewDialog dialog(&Printer(), &form_);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&tile](QPrinter* printer) {
+            RunEventHandler([&]() { PrintTile(*printer, tile->first, tile->second); });
+        });
+        dialog.exec();
+    });
+}
+
+bool TPictureOutput::eventFilter(QObject* watched, QEvent* event) {
+    // Also seen while the window is being destroyed, when only its QWidget part is left.
+    if (watched != image_) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            pressedAt_ = mouse->position().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (pressedAt_ && (mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - *pressedAt_).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            pressedAt_.reset();
+            DragOut();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        pressedAt_.reset();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+QMimeData* TPictureOutput::DragData() {
+    // The picture's PNG as Save as writes it, at the last true size where that gives a dpi.
+    TScaleExport picture;
+    try {
+        picture = PictureOfTheWindow(form_, TExportFormat::Png, RememberedTrueSize());
+    } catch (const Exception&) {
+        picture = PictureOfTheWindow(form_, TExportFormat::Png, TTrueSize{false, 0, 96, false});
+    }
+    const std::string png = RenderScaleExport(picture);
+    if (!dragFolder_) {
+        dragFolder_ = std::make_unique<QTemporaryDir>(); // mode 0700
+        if (!dragFolder_->isValid()) {
+            const QString why = dragFolder_->errorString();
+            dragFolder_.reset();
+            throw Exception("Cannot make a temporary folder for the dragged picture: " +
+                            why.toStdString());
+        }
+    }
+    const QString path = dragFolder_->filePath(QString::fromLatin1(kDraggedFileName));
+    WriteFileAtomically(ToPath(path), png);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"),
+                  QByteArray(png.data(), static_cast<qsizetype>(png.size())));
+    data->setUrls({QUrl::fromLocalFile(path)});
+    return data;
+}
+
+void TPictureOutput::DragOut() {
+    RunEventHandler([this]() {
+        auto* drag = new QDrag(form_.Image);
+        drag->setMimeData(DragData());
+        drag->exec(Qt::CopyAction);
+    });
+}

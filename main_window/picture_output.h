@@ -1,0 +1,124 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// The picture's ways out of the window besides the Copy button: its context menu (copy, save,
+// print, print preview) with the standard Save and Print shortcuts, and dragging it out. Files are
+// written and pages painted by the export's own code, so a file saved here is the file
+// knobscale-export writes for the same values.
+
+#include <memory>
+#include <optional>
+
+#include <QDialog>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include "export/scale_export.h"
+#include "export/vector_page.h"
+
+class QAction;
+class QMimeData;
+class QCheckBox;
+class QDoubleSpinBox;
+class QPrinter;
+class QRadioButton;
+class QSpinBox;
+class QTemporaryDir;
+class TMainForm;
+
+// How large a saved or printed scale is on paper, asked as the export asks it: the outer ring's
+// diameter (its dpi worked out from the drawing area) or a dpi; and the labels as outlines.
+struct TTrueSize {
+    bool ByRingDiameter = true;
+    double RingDiameterMm = 40;
+    int Dpi = 96;
+    bool TextAsPaths = false;
+};
+
+// The choice last made, kept while the program runs.
+TTrueSize& RememberedTrueSize();
+
+// The window's current picture as an export: the controls' entries and the picture area's
+// drawing size, at the true size given. A ring diameter that no allowed dpi gives throws
+// Exception with the export's message.
+TScaleExport PictureOfTheWindow(const TMainForm& form, TExportFormat format, const TTrueSize& size);
+
+// The file a save dialog's answer names: the format by the name's extension (.png, .svg, .pdf in
+// any case), or, without one of those, by the chosen filter, whose extension is then added.
+struct TSaveTarget {
+    QString Path;
+    TExportFormat Format;
+};
+TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter);
+
+// The save dialog's filters, PNG first.
+QString SaveFilters();
+
+// Prints the tile on the printer's current page at its own dpi, centred on the paper, never
+// scaled. A tile larger than the printable area throws Exception saying so, before anything is
+// painted.
+void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths);
+
+// The true-size question, its fields named for tests and screen readers.
+class TTrueSizeDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    TTrueSizeDialog(QWidget* parent, const TTrueSize& size, bool outlinesApply);
+    TTrueSize Size() const;
+
+private:
+    QRadioButton* byRing_;
+    QDoubleSpinBox* ring_;
+    QRadioButton* byDpi_;
+    QSpinBox* dpi_;
+    QCheckBox* outlines_;
+};
+
+// The picture's menu, shortcuts and drag, attached to a main window for its lifetime.
+class TPictureOutput : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TPictureOutput(TMainForm& form);
+    ~TPictureOutput() override;
+
+    QAction* CopyAction() const { return copy_; }
+    QAction* SaveAction() const { return save_; }
+    QAction* PrintAction() const { return print_; }
+    QAction* PreviewAction() const { return preview_; }
+
+    void SaveAs();
+    void Print();
+    void PrintPreview();
+
+    // What dragging the picture out offers: its PNG as image/png and as a file in a private
+    // temporary folder (text/uri-list), the folder made at the first drag and removed with the
+    // window. The caller owns the data.
+    QMimeData* DragData();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The scale as the printer takes it, converted before any dialog opens, so an entry that is
+    // not a number shows its box and nothing is printed. Nothing when the question is cancelled.
+    std::optional<std::pair<TVectorTile, bool>> TileToPrint();
+    QPrinter& Printer();
+    void DragOut();
+
+    TMainForm& form_;
+    QObject* image_; // compared only
+    QAction* copy_;
+    QAction* save_;
+    QAction* print_;
+    QAction* preview_;
+    QString lastPath_;
+    QString lastFilter_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QTemporaryDir> dragFolder_; // removed with the window, at the program's end
+    std::optional<QPoint> pressedAt_;
+};

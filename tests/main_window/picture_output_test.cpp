@@ -1,0 +1,568 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The picture's way out of the window, driven through its real menu, keys and dialogs: saving
+// gives the very file knobscale-export writes; printing (against a print system of the test's own,
+// see tests/support/run-with-cups) puts the outer ring on paper at the chosen diameter.
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "export/scale_export.h"
+#include "main_window/Unit1.h"
+#include "main_window/picture_output.h"
+#include "tests/main_window/headless_main_form.h"
+
+namespace {
+
+// Answers the modal dialogs as they open, one answer each, in order; a replacement question, which
+// some file dialogs ask and others leave to the program, is answered Yes wherever it comes.
+class TDialogAnswers {
+public:
+    using TAnswer = std::function<void(QWidget* dialog)>;
+
+    explicit TDialogAnswers(std::vector<TAnswer> answers) : answers_(std::move(answers)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            // Marked on the dialog itself: a new dialog may take a closed one's address.
+            if (modal == nullptr || modal->property("answered").toBool() ||
+                next_ == answers_.size()) {
+                return;
+            }
+            modal->setProperty("answered", true);
+            // From a call of its own: an answer may open the next dialog, whose own loop must see
+            // this timer fire again.
+            if (auto* box = qobject_cast<QMessageBox*>(modal);
+                box && box->button(QMessageBox::Yes) != nullptr) {
+                ++replacements_;
+                QTimer::singleShot(0, box, [box]() { box->button(QMessageBox::Yes)->click(); });
+                return;
+            }
+            QTimer::singleShot(0, modal,
+                               [this, modal, index = next_++]() { answers_[index](modal); });
+        });
+        timer_.start();
+    }
+    std::size_t Answered() const { return next_; }
+    int Replacements() const { return replacements_; }
+
+private:
+    std::vector<TAnswer> answers_;
+    std::size_t next_ = 0;
+    int replacements_ = 0;
+    QTimer timer_;
+};
+
+TDialogAnswers::TAnswer ChooseFile(const QString& path) {
+    return [path](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr) << dialog->metaObject()->className();
+        // As a user types it: the whole path into the name field.
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        static_cast<QDialog*>(files)->accept(); // the Save button's checks, then done
+    };
+}
+
+TDialogAnswers::TAnswer AnswerTrueSize(const TTrueSize& size) {
+    return [size](QWidget* dialog) {
+        ASSERT_NE(qobject_cast<TTrueSizeDialog*>(dialog), nullptr)
+            << dialog->metaObject()->className();
+        (size.ByRingDiameter ? dialog->findChild<QRadioButton*>("byRingDiameter")
+                             : dialog->findChild<QRadioButton*>("byDpi"))
+            ->setChecked(true);
+        dialog->findChild<QDoubleSpinBox*>("ringDiameter")->setValue(size.RingDiameterMm);
+        dialog->findChild<QSpinBox*>("dpi")->setValue(size.Dpi);
+        auto* outlines = dialog->findChild<QCheckBox*>("textAsPaths");
+        if (outlines->isEnabled()) {
+            outlines->setChecked(size.TextAsPaths);
+        }
+        static_cast<QDialog*>(dialog)->accept();
+    };
+}
+
+TDialogAnswers::TAnswer AcceptPrinting() {
+    return [](QWidget* dialog) {
+        auto* print = qobject_cast<QPrintDialog*>(dialog);
+        ASSERT_NE(print, nullptr) << dialog->metaObject()->className();
+        static_cast<QDialog*>(print)
+            ->accept(); // what the dialog's Print button does: settings onto the printer first
+    };
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A PDF without its creation date, the one thing two runs write differently.
+QByteArray WithoutCreationDate(QByteArray pdf) {
+    const qsizetype at = pdf.indexOf("/CreationDate");
+    if (at >= 0) {
+        pdf.remove(at, pdf.indexOf('\n', at) - at);
+    }
+    return pdf;
+}
+
+TPictureOutput* Output() {
+    return MainForm->findChild<TPictureOutput*>();
+}
+
+class PictureOutput : public THeadlessMainFormTest {
+protected:
+    void SetUp() override {
+        THeadlessMainFormTest::SetUp();
+        ASSERT_TRUE(folder_.isValid());
+        RememberedTrueSize() = TTrueSize{};
+    }
+
+    QString InFolder(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+
+    // The window's values, as knobscale-export takes them.
+    static QStringList ExportArguments() {
+        return {
+            "--angle",
+            QString::fromStdString(MainForm->PotAngleEdit->Text()),
+            "--min",
+            QString::fromStdString(MainForm->PotMinResEdit->Text()),
+            "--max",
+            QString::fromStdString(MainForm->PotMaxResEdit->Text()),
+            "--nominal",
+            QString::fromStdString(MainForm->PotNomResEdit->Text()),
+            "--size",
+            QStringLiteral("%1x%2").arg(MainForm->Image->Width()).arg(MainForm->Image->Height())};
+    }
+
+    static QByteArray Exported(QStringList arguments, const QString& path) {
+        QProcess program;
+        arguments << "-o" << path;
+        program.start(QStringLiteral(KNOBSCALE_EXPORT_PROGRAM), arguments);
+        EXPECT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        return ReadAll(path);
+    }
+
+    static void Press(const QKeySequence& keys) {
+        // Offscreen, no window is active after a dialog closed until one is activated again.
+        QApplication::setActiveWindow(MainForm);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keySequence(focused != nullptr ? focused : MainForm, keys);
+    }
+
+    std::vector<QString> ErrorTexts() {
+        std::vector<QString> texts;
+        for (const auto& error : std::exchange(Errors, {})) {
+            texts.push_back(error.second);
+        }
+        return texts;
+    }
+
+    QTemporaryDir folder_;
+};
+
+struct TSaveCase {
+    const char* Name;
+    const char* File;
+    TTrueSize Size;
+    QStringList SizeArguments;
+};
+
+void PrintTo(const TSaveCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class SaveAs : public PictureOutput, public testing::WithParamInterface<TSaveCase> {};
+
+TEST_P(SaveAs, WritesTheFileKnobscaleExportWritesForTheSameValues) {
+    const TSaveCase& c = GetParam();
+    // Not the defaults: every value of the window reaches the file.
+    MainForm->PotAngleEdit->setText("300");
+    MainForm->PotMaxResEdit->setText("47000");
+    MainForm->Markings->Buttons()[1]->click();
+    MainForm->MechLimitsCheck->click();
+    MainForm->resize(700, 520);
+    QApplication::processEvents();
+
+    const QString saved = InFolder(c.File);
+    TDialogAnswers answers({ChooseFile(saved), AnswerTrueSize(c.Size)});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(answers.Answered(), 2u);
+    EXPECT_TRUE(ErrorTexts().empty());
+
+    QStringList arguments = ExportArguments();
+    arguments << "--rpm"
+              << "--no-limits" << c.SizeArguments;
+    const QByteArray expected =
+        Exported(arguments, InFolder("by-export") + "." + QFileInfo(saved).suffix());
+    const QByteArray written = ReadAll(saved);
+    ASSERT_FALSE(written.isEmpty());
+    if (saved.endsWith(".pdf")) {
+        EXPECT_EQ(WithoutCreationDate(written), WithoutCreationDate(expected));
+    } else {
+        EXPECT_EQ(written, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SaveAs,
+    testing::Values(
+        TSaveCase{
+            "PngAtARingDiameter", "scale.png", {true, 30, 96, false}, {"--ring-diameter", "30mm"}},
+        TSaveCase{"SvgAtADpi", "scale.svg", {false, 40, 300, false}, {"--dpi", "300"}},
+        TSaveCase{"SvgOutlines",
+                  "scale.SVG",
+                  {true, 25.5, 96, true},
+                  {"--ring-diameter", "25.5mm", "--text-as-paths"}},
+        TSaveCase{
+            "PdfAtARingDiameter", "scale.pdf", {true, 42, 96, false}, {"--ring-diameter", "42mm"}},
+        TSaveCase{"PdfOutlines",
+                  "scale.pdf",
+                  {false, 40, 150, true},
+                  {"--dpi", "150", "--text-as-paths"}}),
+    [](const testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
+
+TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded) {
+    struct TCase {
+        const char* Chosen;
+        const char* Filter;
+        const char* Path;
+        TExportFormat Format;
+    };
+    for (const TCase& c : {
+             TCase{"/d/a.png", "PDF document (*.pdf)", "/d/a.png", TExportFormat::Png},
+             TCase{"/d/a.Svg", "PNG image (*.png)", "/d/a.Svg", TExportFormat::Svg},
+             TCase{"/d/a.PDF", "", "/d/a.PDF", TExportFormat::Pdf},
+             TCase{"/d/a", "SVG drawing (*.svg)", "/d/a.svg", TExportFormat::Svg},
+             TCase{"/d/a.txt", "PDF document (*.pdf)", "/d/a.txt.pdf", TExportFormat::Pdf},
+             TCase{"/d/a", "", "/d/a.png", TExportFormat::Png},
+         }) {
+        const TSaveTarget target = SaveTargetOf(c.Chosen, c.Filter);
+        EXPECT_EQ(target.Path, c.Path);
+        EXPECT_EQ(target.Format, c.Format) << c.Chosen;
+    }
+}
+
+TEST_F(PictureOutput, TheNextQuestionStartsFromTheLastAnswer) {
+    TDialogAnswers answers(
+        {ChooseFile(InFolder("first.svg")), AnswerTrueSize({true, 33, 96, true})});
+    Output()->SaveAction()->trigger();
+    EXPECT_EQ(answers.Answered(), 2u);
+    TTrueSizeDialog next(MainForm, RememberedTrueSize(), true);
+    EXPECT_EQ(next.findChild<QDoubleSpinBox*>("ringDiameter")->value(), 33);
+    EXPECT_TRUE(next.findChild<QRadioButton*>("byRingDiameter")->isChecked());
+    EXPECT_TRUE(next.findChild<QCheckBox*>("textAsPaths")->isChecked());
+    // A PNG has no outlines to choose.
+    TTrueSizeDialog forPng(MainForm, RememberedTrueSize(), false);
+    EXPECT_FALSE(forPng.findChild<QCheckBox*>("textAsPaths")->isEnabled());
+}
+
+TEST_F(PictureOutput, ReplacingAFileKeepsItsMode) {
+    const QString path = InFolder("kept.png");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+    TDialogAnswers answers({ChooseFile(path), AnswerTrueSize({false, 40, 96, false})});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(answers.Answered(), 2u);
+    EXPECT_LE(answers.Replacements(), 1);
+    EXPECT_TRUE(ReadAll(path).startsWith("\x89PNG"));
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(PictureOutput, AFolderThatCannotTakeTheFileShowsTheBoxAndLeavesNothing) {
+    // A plain file where the folder should be: refused whoever runs the test, root included.
+    const QString notAFolder = InFolder("file");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString path = notAFolder + "/scale.pdf";
+    TDialogAnswers answers({ChooseFile(path), AnswerTrueSize({false, 40, 96, false})});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(answers.Answered(), 2u);
+    const std::vector<QString> errors = ErrorTexts();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"file"});
+}
+
+TEST_F(PictureOutput, AnEntryThatIsNotANumberShowsTheUsualBoxAndWritesNothing) {
+    MainForm->PotMinResEdit->setText("12,5x");
+    const QString path = InFolder("never.png");
+    TDialogAnswers answers({ChooseFile(path), AnswerTrueSize({false, 40, 96, false})});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"'12,5x' is not a valid floating point value."});
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+}
+
+TEST_F(PictureOutput, ARingDiameterNoDpiGivesShowsTheExportsReason) {
+    const QString path = InFolder("never.svg");
+    TDialogAnswers answers({ChooseFile(path), AnswerTrueSize({true, 9000, 96, false})});
+    Press(QKeySequence::Save);
+    const std::vector<QString> errors = ErrorTexts();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith("The ring diameter 9000 mm would take"))
+        << errors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(PictureOutput, TheMenuOnThePictureNamesItsItemsAndTheirKeys) {
+    QMenu* menu = nullptr;
+    QTimer::singleShot(0, [&]() {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->role(), QAccessible::PopupMenu);
+        std::vector<QString> names;
+        for (int i = 0; i < tree->childCount(); ++i) {
+            QAccessibleInterface* item = tree->child(i);
+            if (item->role() == QAccessible::MenuItem) {
+                names.push_back(item->text(QAccessible::Name));
+            }
+        }
+        EXPECT_EQ(names,
+                  (std::vector<QString>{"Copy picture", "Save as…", "Print…", "Print preview…"}));
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100),
+                            MainForm->Image->mapToGlobal(QPoint(100, 100)));
+    QApplication::sendEvent(MainForm->Image, &click);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Output()->SaveAction()->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(Output()->PrintAction()->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_TRUE(Output()->SaveAction()->isShortcutVisibleInContextMenu());
+    // Nothing about the picture changed for opening its menu.
+    EXPECT_TRUE(Redraws.size() == 2u);
+}
+
+TEST_F(PictureOutput, CopyPictureCopiesWhatTheButtonCopiesAndTheEntriesKeepTheirCopyKey) {
+    Output()->CopyAction()->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+              MainForm->Image->Picture().convertToFormat(QImage::Format_RGB32));
+
+    MainForm->PotAngleEdit->setFocus();
+    MainForm->PotAngleEdit->selectAll();
+    QTest::keySequence(MainForm->PotAngleEdit, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "280");
+}
+
+TEST_F(PictureOutput, CancellingEitherQuestionWritesNothing) {
+    const QString path = InFolder("cancelled.png");
+    TDialogAnswers cancelFile({[](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }});
+    Press(QKeySequence::Save);
+    TDialogAnswers cancelSize(
+        {ChooseFile(path), [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(cancelSize.Answered(), 2u);
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(PictureOutput, DraggingOffersThePngAndAFileInAPrivateFolderRemovedWithTheWindow) {
+    const std::unique_ptr<QMimeData> data(Output()->DragData());
+    ASSERT_TRUE(data->hasFormat("image/png"));
+    ASSERT_EQ(data->urls().size(), 1);
+    const QString file = data->urls().first().toLocalFile();
+    EXPECT_EQ(ReadAll(file), data->data("image/png"));
+    EXPECT_TRUE(data->data("image/png").startsWith("\x89PNG"));
+    struct stat folder {};
+    ASSERT_EQ(stat(QFile::encodeName(QFileInfo(file).path()).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    // The PNG is the one Save as writes.
+    TDialogAnswers answers({ChooseFile(InFolder("saved.png")), AnswerTrueSize(TTrueSize{})});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(ReadAll(InFolder("saved.png")), data->data("image/png"));
+
+    delete MainForm;
+    MainForm = nullptr;
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path()));
+}
+
+// Printing, with CUPS_SERVER and KNOBSCALE_PRINTED_FOLDER set by tests/support/run-with-cups.
+class Printing : public PictureOutput {
+protected:
+    void SetUp() override {
+        PictureOutput::SetUp();
+        printed_ = QString::fromLocal8Bit(qgetenv("KNOBSCALE_PRINTED_FOLDER"));
+        if (printed_.isEmpty()) {
+            GTEST_SKIP() << "needs the print system of tests/support/run-with-cups";
+        }
+        before_ = Printed();
+        jobsBefore_ = Jobs();
+    }
+
+    QStringList Printed() const { return QDir(printed_).entryList({"*.pdf"}, QDir::Files); }
+    static QByteArray Jobs() {
+        QProcess jobs;
+        jobs.start("lpstat", {"-W", "all", "-o"});
+        jobs.waitForFinished();
+        return jobs.readAllStandardOutput();
+    }
+
+    // The one PDF the queue has written, waiting for the print system to finish it.
+    QString PrintedFile() const {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            QProcess jobs;
+            jobs.start("lpstat", {"-o"});
+            jobs.waitForFinished();
+            QStringList files = Printed();
+            for (const QString& old : before_) {
+                files.removeAll(old);
+            }
+            if (jobs.readAllStandardOutput().isEmpty() && !files.isEmpty()) {
+                EXPECT_EQ(files.size(), 1);
+                return QDir(printed_).filePath(files.first());
+            }
+            QTest::qWait(100);
+        }
+        return {};
+    }
+
+    bool NothingPrinted() const { return Jobs() == jobsBefore_ && Printed() == before_; }
+
+    QString printed_;
+    QStringList before_;
+    QByteArray jobsBefore_;
+};
+
+// The darkness-weighted distance from `from` along `direction` (a unit vector) of what is drawn
+// between `near` and `far` pixels out: the middle of a stroke crossing the ray there, to a
+// fraction of a pixel, however the renderer smoothed its edges.
+std::optional<double> StrokeAlong(const QImage& page, QPointF from, QPointF direction, double near,
+                                  double far) {
+    double weight = 0, moment = 0;
+    for (double t = near; t <= far; t += 0.125) {
+        const QPoint at = (from + direction * t).toPoint();
+        if (!page.rect().contains(at)) {
+            return std::nullopt;
+        }
+        const double dark = (255 - qGray(page.pixel(at))) / 255.0;
+        weight += dark;
+        moment += dark * t;
+    }
+    if (weight < 1) {
+        return std::nullopt;
+    }
+    return moment / weight;
+}
+
+TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
+    constexpr double kRingMm = 30;
+    constexpr double kDpi = 600;
+    TDialogAnswers answers({AnswerTrueSize({true, kRingMm, 96, false}), AcceptPrinting()});
+    Press(QKeySequence::Print);
+    EXPECT_EQ(answers.Answered(), 2u);
+    EXPECT_TRUE(ErrorTexts().empty());
+    const QString pdf = PrintedFile();
+    ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
+
+    const QString pages = QDir(printed_).filePath("page");
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "600", "-gray", "-singlefile", pdf, pages}), 0);
+    QImageReader::setAllocationLimit(1024); // a whole page at 600 dpi
+    const QImage page(pages + ".pgm");
+    ASSERT_FALSE(page.isNull());
+
+    // Where the ring must be: the scale's page centred on the paper, at the ring's dpi.
+    const TScaleExport picture =
+        PictureOfTheWindow(*MainForm, TExportFormat::Pdf, {true, kRingMm, 96, false});
+    const TVectorTile tile = PaintScaleTile(picture);
+    const TPageEllipse* ring = nullptr;
+    for (const TPageShape& shape : tile.Shapes) {
+        if (const auto* e = std::get_if<TPageEllipse>(&shape);
+            e && (!ring || e->RadiusX > ring->RadiusX)) {
+            ring = e;
+        }
+    }
+    ASSERT_NE(ring, nullptr);
+    const double toPage = kDpi / picture.Dpi;
+    const QPointF centre(page.width() / 2.0 + (ring->CentreX - tile.Width / 2.0) * toPage,
+                         page.height() / 2.0 + (ring->CentreY - tile.Height / 2.0) * toPage);
+    const double radius = ring->RadiusX * toPage;
+    const double window = 0.5 / 25.4 * kDpi; // half a millimetre either side
+
+    // Across the ring through its centre, midway between two ticks at the top, and through the gap
+    // at the bottom, where nothing else touches the ring.
+    const double pi = std::acos(-1.0);
+    const double between = 280.0 / 90 / 2 * pi / 180;
+    const QPointF up(std::sin(between), -std::cos(between));
+    const std::optional<double> top =
+        StrokeAlong(page, centre, up, radius - window, radius + window);
+    const std::optional<double> bottom =
+        StrokeAlong(page, centre, -up, radius - window, radius + window);
+    ASSERT_TRUE(top && bottom) << "no ring where a centred, unscaled print has it";
+    const double diameterMm = (*top + *bottom) / kDpi * 25.4;
+    EXPECT_NEAR(diameterMm, kRingMm, 0.05);
+    // Centred: the ring's middle is where centring puts it, to a tenth of a millimetre.
+    EXPECT_NEAR((*top - *bottom) / 2 / kDpi * 25.4, 0, 0.1);
+}
+
+TEST_F(Printing, AScaleLargerThanThePrintableAreaIsAMessageAndNoPrint) {
+    TDialogAnswers answers({AnswerTrueSize({false, 40, 10, false}), AcceptPrinting()});
+    Press(QKeySequence::Print);
+    EXPECT_EQ(answers.Answered(), 2u);
+    const std::vector<QString> errors = ErrorTexts();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains("larger than the page's printable area"))
+        << errors[0].toStdString();
+    QTest::qWait(1000);
+    EXPECT_TRUE(NothingPrinted());
+}
+
+TEST_F(Printing, AnEntryThatIsNotANumberShowsTheUsualBoxAndPrintsNothing) {
+    MainForm->PotNomResEdit->setText("abc");
+    TDialogAnswers answers({AnswerTrueSize({true, 30, 96, false}), AcceptPrinting()});
+    Press(QKeySequence::Print);
+    EXPECT_EQ(answers.Answered(), 1u); // no print dialog
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"'abc' is not a valid floating point value."});
+    QTest::qWait(1000);
+    EXPECT_TRUE(NothingPrinted());
+}
+
+} // namespace

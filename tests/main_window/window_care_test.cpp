@@ -1,0 +1,163 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What users met on other desktops: a paste of megabytes, right-to-left text in the box, a
+// window smaller than its controls under the keyboard and the wheel, the icon's sizes, the check
+// box's caption under a style that writes it in the entry text colour.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QIcon>
+#include <QPalette>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "main_window/Unit1.h"
+#include "main_window/window_program.h"
+#include "tests/main_window/headless_main_form.h"
+
+namespace {
+
+class WindowCare : public THeadlessMainFormTest {
+protected:
+    std::vector<QString> ErrorTexts() {
+        std::vector<QString> texts;
+        for (const auto& error : std::exchange(Errors, {})) {
+            texts.push_back(error.second);
+        }
+        return texts;
+    }
+};
+
+TEST_F(WindowCare, APasteOfMegabytesIsCutAndSaysSoAtOnce) {
+    TEdit* entry = MainForm->PotNomResEdit;
+    entry->setFocus();
+    entry->selectAll();
+    QApplication::clipboard()->setText(QString(10 << 20, QLatin1Char('7')));
+    QTest::keySequence(entry, QKeySequence::Paste);
+    QApplication::processEvents();
+    EXPECT_EQ(entry->text(), QString(TEdit::kMaxPastedLength, QLatin1Char('7')));
+    EXPECT_EQ(ErrorTexts(),
+              std::vector<QString>{"The pasted text of 10485760 characters was cut to "
+                                   "32767: an entry holds at most 32767."});
+    // Typing on goes on as usual.
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    EXPECT_EQ(entry->text().size(), TEdit::kMaxPastedLength - 1);
+}
+
+TEST_F(WindowCare, APasteThatFitsGoesInWholeInPlaceOfTheSelection) {
+    TEdit* entry = MainForm->PotMaxResEdit;
+    entry->setFocus();
+    entry->setText("22030");
+    entry->setSelection(1, 3); // "203"
+    QApplication::clipboard()->setText("4");
+    QTest::keySequence(entry, QKeySequence::Paste);
+    EXPECT_EQ(entry->text(), "240");
+    // Up to the limit exactly: nothing cut, nothing said.
+    entry->setText(QString(TEdit::kMaxPastedLength - 5, QLatin1Char('1')));
+    entry->end(false);
+    QApplication::clipboard()->setText("23456");
+    QTest::keySequence(entry, QKeySequence::Paste);
+    EXPECT_EQ(entry->text().size(), TEdit::kMaxPastedLength);
+    EXPECT_TRUE(ErrorTexts().empty());
+    // A character outside the first plane is never cut in half.
+    entry->setText(QString(TEdit::kMaxPastedLength - 1, QLatin1Char('1')));
+    entry->end(false);
+    QApplication::clipboard()->setText(QString::fromUcs4(U"\U0001F600"));
+    QTest::keySequence(entry, QKeySequence::Paste);
+    EXPECT_EQ(entry->text().size(), TEdit::kMaxPastedLength - 1);
+    EXPECT_EQ(ErrorTexts().size(), 1u);
+}
+
+TEST_F(WindowCare, RightToLeftTextInTheBoxKeepsTheSentencesOrder) {
+    MainForm->PotAngleEdit->setText(QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"));
+    MainForm->Button2->click();
+    EXPECT_EQ(ErrorTexts(),
+              std::vector<QString>{QString::fromUtf8("'\xE2\x81\xA8\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"
+                                                     "\xE2\x81\xA9' is not a valid floating point "
+                                                     "value.")});
+}
+
+TEST_F(WindowCare, TheFocusedControlIsScrolledIntoViewAndTheWheelScrolls) {
+    MainForm->resize(200, 150);
+    QApplication::processEvents();
+    const QScrollBar* vertical = MainForm->VerticalScrollBar();
+    ASSERT_TRUE(vertical->isVisible());
+    ASSERT_EQ(vertical->value(), 0);
+    // The copy button lies far below a 150-pixel window.
+    MainForm->Button1->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QRect shown(MainForm->Button1->mapTo(MainForm, QPoint(0, 0)), MainForm->Button1->size());
+    EXPECT_GT(vertical->value(), 0);
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), MainForm->height() - (MainForm->HorizontalScrollBar()->isVisible()
+                                                        ? MainForm->HorizontalScrollBar()->height()
+                                                        : 0));
+    // Back to the first entry: the view follows up again, as far as its top.
+    MainForm->PotAngleEdit->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(MainForm->PotAngleEdit->mapTo(MainForm, QPoint(0, 0)).y(), 0);
+    const int top = vertical->value();
+
+    // The wheel over a label scrolls the window down, then up. Qt passes a real wheel event that a
+    // control leaves unused on to the window; a made one it does not, so it goes to the window.
+    QWidget* label = MainForm;
+    const QPointF at = MainForm->Label2->mapTo(MainForm, QPointF(5, 5));
+    QWheelEvent down(at, label->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(label, &down);
+    EXPECT_GT(vertical->value(), top);
+    QWheelEvent up(at, label->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(label, &up);
+    EXPECT_EQ(vertical->value(), top);
+}
+
+TEST_F(WindowCare, TheWheelDoesNothingWhileTheControlsFit) {
+    Redraws.clear();
+    QWidget* label = MainForm;
+    const QPoint before = MainForm->Label1->pos();
+    const QPointF at = MainForm->Label1->mapTo(MainForm, QPointF(5, 5));
+    QWheelEvent down(at, label->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(label, &down);
+    EXPECT_EQ(MainForm->Label1->pos(), before);
+    EXPECT_FALSE(MainForm->VerticalScrollBar()->isVisible());
+    EXPECT_TRUE(Redraws.empty());
+}
+
+TEST(WindowIcon, OffersTheScalableIconsSizesBesidesTheClassic32) {
+    const QList<QSize> sizes = WindowIcon().availableSizes();
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+    }
+    EXPECT_EQ(WindowIcon().pixmap(QSize(256, 256)).size(), QSize(256, 256));
+}
+
+TEST_F(WindowCare, TheCheckBoxCaptionIsBlackForStylesThatUseTheTextColourAndFits) {
+    const QPalette palette = MainForm->MechLimitsCheck->palette();
+    EXPECT_EQ(palette.color(QPalette::Text), QColor(Qt::black));
+    // The caption, from where the style puts it, ends inside the box.
+    QCheckBox* box = MainForm->MechLimitsCheck;
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    EXPECT_LE(caption.left() + box->fontMetrics().horizontalAdvance(box->text()), box->width())
+        << box->style()->name().toStdString();
+    // The column keeps the form's 136 pixels wherever they are enough.
+    if (box->style()->name() == QLatin1String("fusion")) {
+        EXPECT_EQ(box->width(), 136);
+    }
+}
+
+} // namespace
