@@ -3,9 +3,15 @@
 
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The text the user is shown for a failure: the message, with "." appended when the message is
 // not empty and its last character's code is greater than that of "." (so "...value" gets one,
 // while a message ending in ".", "!", ")" or a space is left as it is).
 std::string MessageWithFullStop(const std::string& message);
+
+// A text of more than `longest` bytes as its beginning, "…" and its end, as a long entry is shown
+// in the window's message box: what a message repeats of a huge argument stays readable, and its
+// reason, at the end, stays in it. UTF-8 characters are never cut.
+std::string ShortenedInTheMiddle(const std::string& text, std::size_t longest);

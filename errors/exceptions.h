@@ -34,3 +34,8 @@ class EInvalidOp : public Exception {
 class EOutOfResources : public Exception {
     using Exception::Exception;
 };
+
+// The scale's font is not to be had on this machine: no row of a table, no entry can change that.
+class EFontMissing : public Exception {
+    using Exception::Exception;
+};

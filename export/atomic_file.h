@@ -16,24 +16,40 @@ class EWriteError : public Exception {
     using Exception::Exception;
 };
 
+// Where the new bytes wait until they replace the target. Unnamed is the rule; Named is what a
+// file system that has no unnamed files gets, and what tests ask for to reach that path.
+enum class TTemporaryFile { Unnamed, Named };
+
 // A file about to be replaced by new bytes. Opening does, before any work is spent on the bytes,
-// everything that can fail early: the target must not be a folder, an existing target must be
-// writable by the user (as for any program that opens it for writing), and a new temporary file is
-// created beside it (same folder, so the final step is a rename on one file system), which proves
-// that the folder exists and takes files. Committing writes the bytes, flushes them to the disk,
-// gives the new file the existing file's permissions (and owner and group where the system lets
-// us) and renames it over the target: a reader sees the old file or the whole new one, never a
-// part. A new target gets the usual permissions for the user's umask.
+// everything that can fail early: the target must be a regular file, a symbolic link or a new
+// name (a folder, a FIFO, a device or a socket is refused), an existing target must be writable
+// by the user (as for any program that opens it for writing), and a new file is created in the
+// target's folder (same file system, so the final step is a rename), which proves that the folder
+// exists and takes files. That file has no name: however the program ends before the commit, even
+// by SIGKILL, the system removes it. Committing writes the bytes, flushes them to the disk, gives
+// the new file the existing file's permissions (and owner and group where the system lets us),
+// links it under a temporary name and at once renames that over the target: a reader sees the old
+// file or the whole new one, never a part.
+// A new target gets the usual permissions for the user's umask.
 //
 // A symbolic link at the target is replaced by the new file, not written through: the file
 // written is always the one named, in the folder named, whatever a link planted there points at.
-// The temporary name is created exclusively and never through a symbolic link.
+// This is why it is not QSaveFile, which writes through a link to the link's target.
+//
+// Where the file system has no unnamed files, the file gets a hidden name beside the target from
+// the start, created exclusively and never through a symbolic link, and the usual ending signals
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2) first remove it, then
+// end the program as they would have; only SIGKILL can leave it.
+//
+// A write over the user's file size limit (ulimit -f) fails as "File too large" instead of
+// killing the program: creating a replacement ignores SIGXFSZ for the whole process.
 //
 // Any failure throws EWriteError and leaves no temporary file; the target keeps what it had.
 class TFileReplacement {
 public:
-    explicit TFileReplacement(const std::string& path);
-    ~TFileReplacement(); // removes the temporary file unless it was committed
+    explicit TFileReplacement(const std::string& path,
+                              TTemporaryFile kind = TTemporaryFile::Unnamed);
+    ~TFileReplacement(); // drops the new bytes unless they were committed
 
     TFileReplacement(const TFileReplacement&) = delete;
     TFileReplacement& operator=(const TFileReplacement&) = delete;
@@ -41,16 +57,17 @@ public:
     void Commit(std::string_view bytes);
 
 private:
+    void CreateNamed();
+    void LinkAndRename();
     void Discard();
+    // Throws the write error for `error` (-1: what is at the target), leaving nothing behind.
+    [[noreturn]] void Fail(int error, bool inFolder = false);
 
-    std::string path_, folder_, temporary_;
+    std::string path_, folder_, name_;
+    std::string temporary_; // the named temporary file, relative to the folder
+    int folderFd_ = -1;
     int fd_ = -1;
 };
 
 // Opens and commits at once.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
-
-// From now on SIGINT, SIGTERM and SIGHUP first remove the temporary file of a replacement in
-// progress, then end the program as they would have. A signal the program was started to ignore
-// stays ignored.
-void RemoveTemporaryFileOnSignals();

@@ -22,6 +22,10 @@ namespace {
 
 const char* const kProgram = "knobscale-export";
 
+// A message longer than this (in bytes) repeats the middle of no argument: a few lines of a
+// terminal.
+constexpr std::size_t kLongestMessage = 480;
+
 const char* const kSynopsis =
     "Usage: knobscale-export [--angle TEXT] [--min TEXT] [--max TEXT] [--nominal TEXT] [--rpm]\n"
     "                        [--no-limits] [--size WIDTHxHEIGHT] [--dpi N | --ring-diameter "
@@ -166,9 +170,9 @@ std::optional<std::string> FormatLimitBroken(const TScaleExport& picture) {
         if (bytes > kMaxRasterBytes) {
             return "--size " + SizeText(w, h) + " is too large for a PNG: the window's raster of " +
                    std::to_string(rasterWidth) + " x " + std::to_string(rasterHeight) +
-                   " pixels needs " + Shown(static_cast<double>(bytes) / (1 << 30)) +
-                   " GiB, over the limit of " +
-                   Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30)) + " GiB";
+                   " pixels needs " + ShownOverLimit(static_cast<double>(bytes) / (1 << 30)) +
+                   " GiB; the limit is " + Shown(static_cast<double>(kMaxRasterBytes) / (1 << 30)) +
+                   " GiB";
         }
     }
     if (picture.Format == TExportFormat::Pdf) {
@@ -226,8 +230,8 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser, const QComman
         if (outside(size->Width) || outside(size->Height)) {
             return UsageError("a page must be " + Shown(kMinPdfPoints) + " to " +
                               Shown(kMaxPdfPoints) + " points a side (what PDF readers accept); " +
-                              given + " makes " + Shown(size->Width) + " x " + Shown(size->Height) +
-                              " points");
+                              given + " makes " + ShownMeasure(size->Width) + " x " +
+                              ShownMeasure(size->Height) + " points");
         }
         sheet.Page = *size;
     }
@@ -247,7 +251,7 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser, const QComman
         *points = *value;
     }
     if (!(2 * sheet.Margin < sheet.Page.Width && 2 * sheet.Margin < sheet.Page.Height)) {
-        return UsageError("--margin " + Shown(sheet.Margin / kPointsPerMillimetre) +
+        return UsageError("--margin " + ShownMeasure(sheet.Margin / kPointsPerMillimetre) +
                           " mm leaves nothing to print on a page of " + PageText(sheet.Page));
     }
     sheet.CutMarks = parser.isSet(cutMarks);
@@ -424,7 +428,9 @@ int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::o
         out << kProgram << ' ' << KNOBSCALE_VERSION << '\n';
         return out.flush() ? kExitWritten : kExitFailed;
     case TExportAction::UsageError:
-        err << kProgram << ": " << EscapedForTerminal(command.UsageReason) << '\n'
+        err << kProgram << ": "
+            << EscapedForTerminal(ShortenedInTheMiddle(command.UsageReason, kLongestMessage))
+            << '\n'
             << kSynopsis << "Try '" << kProgram << " --help' for more information.\n";
         return kExitUsage;
     case TExportAction::Export:
@@ -442,7 +448,14 @@ int RunExportCommand(const TExportCommand& command, std::ostream& err) {
         }
         return kExitWritten;
     } catch (const Exception& failure) {
-        err << EscapedForTerminal(MessageWithFullStop(failure.Message())) << '\n';
+        try {
+            err << EscapedForTerminal(ShortenedInTheMiddle(MessageWithFullStop(failure.Message()),
+                                                           kLongestMessage))
+                << '\n';
+        } catch (const std::bad_alloc&) {
+            // Not even the message fits: its first words, which need no memory, must do.
+            err << "Not enough memory to report the failure.\n";
+        }
     } catch (const std::bad_alloc&) {
         err << "Not enough memory for this picture.\n";
     }

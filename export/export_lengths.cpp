@@ -115,9 +115,10 @@ TRingDpi DpiForRingDiameter(TDrawingSize area, double inches, const std::string&
     }
     const double dpi = (2.0 * radius - 1) / inches;
     if (!(dpi >= kMinDpi && dpi <= kMaxDpi)) {
-        return {0, name + " " + given + " would take " + Shown(dpi) + " dpi for an outer ring of " +
-                       std::to_string(2 * radius - 1) + " pixels; the dpi must be " +
-                       std::to_string(kMinDpi) + " to " + std::to_string(kMaxDpi)};
+        return {0, name + " " + given + " would take " + ShownMeasure(dpi) +
+                       " dpi for an outer ring of " + std::to_string(2 * radius - 1) +
+                       " pixels; the dpi must be " + std::to_string(kMinDpi) + " to " +
+                       std::to_string(kMaxDpi)};
     }
     return {dpi, {}};
 }
@@ -160,4 +161,20 @@ std::string Shown(double value, int decimals) {
         }
     }
     return shown;
+}
+
+std::string ShownMeasure(double value) {
+    constexpr double kLargest = 1e9;
+    constexpr double kSmallest = 0.005; // shows as 0.01 and up
+    if (!(value <= kLargest)) {
+        return "over 10^9";
+    }
+    if (value > 0 && value < kSmallest) {
+        return "under 0.01";
+    }
+    return Shown(value);
+}
+
+std::string ShownOverLimit(double value) {
+    return Shown(std::ceil(value * 100) / 100);
 }

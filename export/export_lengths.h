@@ -59,3 +59,11 @@ std::optional<TSheetSize> ReadPageSize(std::string_view text);
 
 // A number as a person reads it: whole, or with at most `decimals` decimals.
 std::string Shown(double value, int decimals = 2);
+
+// The same for a figure the user's text made and a message repeats: one too large to write
+// ("inf" included) is "over 10^9", and a positive one that would show as 0 is "under 0.01".
+std::string ShownMeasure(double value);
+
+// An amount over a limit, rounded up so that it never shows as the limit itself: "1.01", not
+// "1", for a little over 1.
+std::string ShownOverLimit(double value);

@@ -3,19 +3,41 @@
 
 #include "export/headless_application.h"
 
+#include <cstddef>
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QLatin1String>
+#include <QString>
 #include <QtGlobal>
 
 namespace {
 
-QtMessageHandler severeMessageHandler = nullptr;
+QtMessageHandler qtsOwnHandler = nullptr;
 
-// Passes on only what stops the program; everything milder is start-up chatter.
+// Passes on only what the user must know, what stops the program; Qt's warnings and notes on a
+// session (a missing runtime folder, few file handles, a non-UTF-8 locale) concern no picture,
+// and a successful run stays silent. Qt would abort after a fatal message, with a core dump; the
+// program instead says why and ends as a failed run does, with status 1 (an unfinished file has
+// no name and goes with the process). Its allocator failing is told in the program's words.
 void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if ((type == QtCriticalMsg || type == QtFatalMsg) && severeMessageHandler != nullptr) {
-        severeMessageHandler(type, context, text);
+    if (type == QtFatalMsg) {
+        if (text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)) {
+            static const char kMessage[] = "Not enough memory for this picture.\n";
+            [[maybe_unused]] const ssize_t written =
+                write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        } else {
+            const QByteArray line = text.toLocal8Bit() + '\n';
+            [[maybe_unused]] const ssize_t written =
+                write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
+        }
+        _exit(1);
+    }
+    if (type == QtCriticalMsg && qtsOwnHandler != nullptr) {
+        qtsOwnHandler(type, context, text);
     }
 }
 
@@ -31,9 +53,15 @@ THeadlessApplication::THeadlessApplication(const char* programName) : programNam
     unsetenv("QT_QPA_PLATFORMTHEME");
     // Only the program name reaches Qt, so no argument of ours is read as one of Qt's options.
     argv_[0] = programName_.data();
-    severeMessageHandler = qInstallMessageHandler(KeepSevereMessages);
+    // A warning is no failure of this program: made fatal, a harmless remark of Qt's would abort
+    // a good run with no message. Qt reads these once, at its first warning, which is yet to come.
+    unsetenv("QT_FATAL_WARNINGS");
+    unsetenv("QT_FATAL_CRITICALS");
+    qtsOwnHandler = qInstallMessageHandler(KeepSevereMessages);
     application_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    qInstallMessageHandler(severeMessageHandler);
 }
 
-THeadlessApplication::~THeadlessApplication() = default;
+THeadlessApplication::~THeadlessApplication() {
+    application_.reset();
+    qInstallMessageHandler(qtsOwnHandler);
+}

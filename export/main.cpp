@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "export/atomic_file.h"
 #include "export/export_command.h"
 #include "export/headless_application.h"
 
 int main(int argc, char** argv) {
-    RemoveTemporaryFileOnSignals();
     const TExportCommand command =
         ParseExportCommand(std::vector<std::string>(argv + 1, argv + argc));
     if (command.Action != TExportAction::Export) {

@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "errors/exceptions.h"
 #include "export/atomic_file.h"
 #include "export/vector_page.h"
-#include "errors/exceptions.h"
 
 namespace {
 
@@ -198,6 +198,10 @@ std::string RenderSheet(const TSheetExport& sheet, std::string_view table) {
         TSheetTile tile{{}, scale.Copies, scale.Line, {}};
         try {
             tile.Tile = PaintScaleTile(scale.Picture);
+        } catch (const EOutOfResources&) {
+            throw; // the machine's, not the row's
+        } catch (const EFontMissing&) {
+            throw;
         } catch (const Exception& failure) {
             FailRow(sheet, row.Line, failure.Message());
         }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -25,6 +26,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QtGlobal>
 
 #include "errors/exceptions.h"
 #include "export/export_lengths.h"
@@ -94,74 +96,136 @@ bool IsTheWholePage(const TVectorDocument& document, const TPlacedTile& placed) 
            tile.Width == document.Width && tile.Height == document.Height;
 }
 
+// What Qt's PDF engine reports only as a warning, a stream it could not compress (no memory for
+// zlib, say), leaves that stream empty: the page would come out blank. Such a warning while the
+// PDF is made fails it; every message still goes on to the handler that was there before.
+class TPdfWarningWatch {
+public:
+    TPdfWarningWatch() {
+        firstFailure_.clear();
+        previous_ = qInstallMessageHandler(Watch);
+    }
+    ~TPdfWarningWatch() { qInstallMessageHandler(previous_); }
+
+    TPdfWarningWatch(const TPdfWarningWatch&) = delete;
+    TPdfWarningWatch& operator=(const TPdfWarningWatch&) = delete;
+
+    // Throws what the first such warning means, if there was one.
+    void ThrowAnyFailure() const {
+        if (firstFailure_.isEmpty()) {
+            return;
+        }
+        // zlib refuses to start only for want of memory.
+        if (firstFailure_.contains(QLatin1String("deflate"), Qt::CaseInsensitive)) {
+            throw EOutOfResources("Not enough memory to compress the PDF");
+        }
+        throw Exception("Cannot write the PDF: " + firstFailure_.toStdString());
+    }
+
+private:
+    static void Watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && firstFailure_.isEmpty() &&
+            (text.contains(QLatin1String("QPdf")) ||
+             text.contains(QLatin1String("deflate"), Qt::CaseInsensitive))) {
+            firstFailure_ = text;
+        }
+        if (previous_ != nullptr) {
+            previous_(type, context, text);
+        }
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline QString firstFailure_;
+};
+
+void PaintPdfPages(QPainter& painter, QPdfWriter& writer, const TVectorDocument& document) {
+    const double pageScale = kPointsPerInch / document.UnitsPerInch;
+    painter.setFont(ScaleFont());
+    TPdfShapePainter draw(painter, document.TextAsPaths);
+    for (std::size_t p = 0; p < document.Pages.size(); ++p) {
+        if (p > 0 && !writer.newPage()) {
+            throw Exception("Cannot start page " + std::to_string(p + 1) + " of the PDF");
+        }
+        painter.resetTransform();
+        painter.scale(pageScale, pageScale);
+        const TVectorPageContent& page = document.Pages[p];
+        for (const TPlacedTile& placed : page.Tiles) {
+            const TVectorTile& tile = *placed.Tile;
+            const bool wholePage = IsTheWholePage(document, placed);
+            if (!wholePage) {
+                // Clipped to its drawing area, as a page of its own would clip it.
+                painter.save();
+                painter.translate(placed.X, placed.Y);
+                const double tileScale = document.UnitsPerInch / tile.Dpi;
+                painter.scale(tileScale, tileScale);
+                painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height));
+            }
+            for (const TPageShape& shape : tile.Shapes) {
+                std::visit(draw, shape);
+            }
+            if (!wholePage) {
+                painter.restore();
+            }
+        }
+        if (!page.Marks.empty()) {
+            QPen pen(ToQColor(clBlack));
+            pen.setWidthF(document.MarkWidth);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            for (const TPageMark& mark : page.Marks) {
+                painter.drawLine(QPointF(mark.X1, mark.Y1), QPointF(mark.X2, mark.Y2));
+            }
+        }
+    }
+}
+
 std::string PdfDocument(const TVectorDocument& document) {
     const double widthPoints = document.Width * kPointsPerInch / document.UnitsPerInch;
     const double heightPoints = document.Height * kPointsPerInch / document.UnitsPerInch;
 
+    const TPdfWarningWatch watch;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(QString::fromStdString(document.Title));
-        writer.setCreator(QString::fromStdString(document.Creator));
-        // The device unit is the point; the painter's transform makes its unit the page unit, and
-        // each tile's the picture pixel, whatever the dpi, whole or not.
-        writer.setResolution(static_cast<int>(kPointsPerInch));
-        const QPageSize size(QSizeF(widthPoints, heightPoints), QPageSize::Point, QString(),
-                             QPageSize::ExactMatch);
-        if (!size.isValid() ||
-            !writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                              QPageLayout::Point))) {
-            throw Exception("A PDF page of " + PdfNumber(widthPoints) + " x " +
-                            PdfNumber(heightPoints) + " points cannot be made");
-        }
-        QPainter painter;
-        if (painter.begin(&writer)) {
-            const double pageScale = kPointsPerInch / document.UnitsPerInch;
-            painter.setFont(ScaleFont());
-            TPdfShapePainter draw(painter, document.TextAsPaths);
-            for (std::size_t p = 0; p < document.Pages.size(); ++p) {
-                if (p > 0) {
-                    writer.newPage();
-                }
-                painter.resetTransform();
-                painter.scale(pageScale, pageScale);
-                const TVectorPageContent& page = document.Pages[p];
-                for (const TPlacedTile& placed : page.Tiles) {
-                    const TVectorTile& tile = *placed.Tile;
-                    const bool wholePage = IsTheWholePage(document, placed);
-                    if (!wholePage) {
-                        // Clipped to its drawing area, as a page of its own would clip it.
-                        painter.save();
-                        painter.translate(placed.X, placed.Y);
-                        const double tileScale = document.UnitsPerInch / tile.Dpi;
-                        painter.scale(tileScale, tileScale);
-                        painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height));
-                    }
-                    for (const TPageShape& shape : tile.Shapes) {
-                        std::visit(draw, shape);
-                    }
-                    if (!wholePage) {
-                        painter.restore();
-                    }
-                }
-                if (!page.Marks.empty()) {
-                    QPen pen(ToQColor(clBlack));
-                    pen.setWidthF(document.MarkWidth);
-                    pen.setCapStyle(Qt::FlatCap);
-                    painter.setPen(pen);
-                    for (const TPageMark& mark : page.Marks) {
-                        painter.drawLine(QPointF(mark.X1, mark.Y1), QPointF(mark.X2, mark.Y2));
-                    }
-                }
-            }
-            painter.end();
-        }
+    // The painter and the writer live on the heap so that a failure can leave them alone: a
+    // QPainter destroyed while active ends the PDF in its destructor, which needs memory and,
+    // were memory what failed, would throw a second time there and abort the program.
+    auto writer = std::make_unique<QPdfWriter>(&buffer);
+    writer->setTitle(QString::fromStdString(document.Title));
+    writer->setCreator(QString::fromStdString(document.Creator));
+    // The device unit is the point; the painter's transform makes its unit the page unit, and
+    // each tile's the picture pixel, whatever the dpi, whole or not.
+    writer->setResolution(static_cast<int>(kPointsPerInch));
+    const QPageSize size(QSizeF(widthPoints, heightPoints), QPageSize::Point, QString(),
+                         QPageSize::ExactMatch);
+    if (!size.isValid() ||
+        !writer->setPageLayout(
+            QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point))) {
+        throw Exception("A PDF page of " + PdfNumber(widthPoints) + " x " +
+                        PdfNumber(heightPoints) + " points cannot be made");
     }
-    if (buffer.data().isEmpty()) {
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(writer.get())) {
         // A painter that could not start on the device draws nothing, silently.
         throw Exception("Cannot paint the PDF page");
     }
+    bool ended = false;
+    try {
+        PaintPdfPages(*painter, *writer, document);
+        ended = painter->end();
+    } catch (...) {
+        // A failure that went through Qt's own code (built without exceptions) may have left the
+        // engine half changed: ending it then can crash, and destroying an active painter ends it.
+        // Neither object is touched again; their memory is the price of never aborting.
+        static_cast<void>(painter.release());
+        static_cast<void>(writer.release());
+        throw;
+    }
+    watch.ThrowAnyFailure();
+    if (!ended || buffer.data().isEmpty()) {
+        throw Exception("Cannot finish the PDF");
+    }
+    painter.reset();
+    writer.reset();
     std::string pdf = ToStdString(buffer.data());
     // Should a later Qt write the boxes in another form, the pages keep Qt's whole points: the
     // drawing still has its exact scale, only the paper around it may be up to half a point

@@ -23,6 +23,29 @@ if(NOT knobscale_changelog_top MATCHES "^knobscale \\(${PROJECT_VERSION}\\) ")
                         "${PROJECT_VERSION}: add one")
 endif()
 
+# The manual pages carry the version and the date of this release, the date of its changelog entry,
+# so the same sources give the same pages whenever they are built.
+set(KNOBSCALE_VERSION ${PROJECT_VERSION})
+file(STRINGS ${KNOBSCALE_PACKAGING_DIR}/changelog knobscale_changelog_signature REGEX "^ -- "
+     LIMIT_COUNT 1)
+if(NOT knobscale_changelog_signature MATCHES
+   ", ([0-9]?[0-9]) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "packaging/changelog's first entry has no date in its signature line")
+endif()
+set(knobscale_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND knobscale_months ${CMAKE_MATCH_2} knobscale_month)
+math(EXPR knobscale_month "${knobscale_month} + 1")
+set(knobscale_day ${CMAKE_MATCH_1})
+set(knobscale_year ${CMAKE_MATCH_3})
+string(LENGTH ${knobscale_day} knobscale_day_digits)
+if(knobscale_day_digits EQUAL 1)
+    set(knobscale_day "0${knobscale_day}")
+endif()
+if(knobscale_month LESS 10)
+    set(knobscale_month "0${knobscale_month}")
+endif()
+set(KNOBSCALE_RELEASE_DATE "${knobscale_year}-${knobscale_month}-${knobscale_day}")
+
 configure_file(${KNOBSCALE_PACKAGING_DIR}/metainfo.xml.in
                ${KNOBSCALE_PACKAGING_OUT}/${KNOBSCALE_APPSTREAM_ID}.metainfo.xml @ONLY)
 configure_file(${KNOBSCALE_PACKAGING_DIR}/copyright ${KNOBSCALE_PACKAGING_OUT}/copyright @ONLY)

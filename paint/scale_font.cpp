@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -28,6 +29,7 @@ namespace {
 constexpr int kPixelSize = 11;
 const char* const kPreferredFamily = "MS Sans Serif";
 const char* const kPackagedFamily = "DejaVu Sans Condensed"; // Debian: fonts-dejavu-extra
+const char* const kPackagedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf";
 
 bool IsInstalled(const QString& family) {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
@@ -41,8 +43,17 @@ QString FindFamily(const QString& wanted) {
     if (packagedInstalled) {
         return QString::fromLatin1(kPackagedFamily);
     }
-    throw Exception(std::string("The font '") + kPackagedFamily +
-                    "' is not installed (Debian package fonts-dejavu-extra)");
+    // Fontconfig answers from its cache; a cache left empty or stale (a run out of memory can
+    // leave it so) hides fonts that are on the disk, and reinstalling would not help.
+    if (QFile::exists(QString::fromLatin1(kPackagedFile))) {
+        throw EFontMissing(std::string("The font '") + kPackagedFamily +
+                           "' is missing from fontconfig's list although its file " +
+                           kPackagedFile +
+                           " is installed: its cache may be stale; run "
+                           "'fc-cache -f' (as root for the system's cache)");
+    }
+    throw EFontMissing(std::string("The font '") + kPackagedFamily +
+                       "' is not installed (Debian package fonts-dejavu-extra)");
 }
 
 } // namespace

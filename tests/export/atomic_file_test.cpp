@@ -137,21 +137,52 @@ TEST(AtomicFile, AReplacedFileKeepsItsPermissionsWhateverTheUmask) {
     }
 }
 
-TEST(AtomicFile, OpeningMakesTheTemporaryFileAndAnUncommittedOneLeavesNothing) {
+TEST(AtomicFile, TheNewFileHasNoNameUntilItReplacesTheOldOne) {
+    // Unnamed where the file system allows it (tmpfs and the usual disks do), so that not even
+    // SIGKILL can leave it behind; the named fallback shows a hidden file beside the target.
+    for (const TTemporaryFile kind : {TTemporaryFile::Unnamed, TTemporaryFile::Named}) {
+        SCOPED_TRACE(kind == TTemporaryFile::Unnamed ? "unnamed" : "named");
+        for (const bool commit : {false, true}) {
+            SCOPED_TRACE(commit ? "committed" : "dropped");
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            const QString path = folder.filePath("scale.svg");
+            Write(path, "old");
+            {
+                TFileReplacement file(path.toStdString(), kind);
+                const QStringList during = Entries(folder.path());
+                if (kind == TTemporaryFile::Unnamed) {
+                    EXPECT_EQ(during, QStringList{"scale.svg"});
+                } else {
+                    ASSERT_EQ(during.size(), 2);
+                    EXPECT_TRUE(during[0].startsWith(".scale.svg.") && during[0].endsWith(".tmp"))
+                        << during[0].toStdString();
+                }
+                EXPECT_EQ(Read(path), "old");
+                if (commit) {
+                    file.Commit("new");
+                }
+            }
+            EXPECT_EQ(Entries(folder.path()), QStringList{"scale.svg"});
+            EXPECT_EQ(Read(path), commit ? "new" : "old");
+        }
+    }
+}
+
+TEST(AtomicFile, OnlyARegularFileOrALinkIsReplaced) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath("scale.svg");
-    Write(path, "old");
-    {
-        TFileReplacement file(path.toStdString());
-        const QStringList during = Entries(folder.path());
-        ASSERT_EQ(during.size(), 2);
-        EXPECT_TRUE(during[0].startsWith(".scale.svg.") && during[0].endsWith(".tmp"))
-            << during[0].toStdString();
-        EXPECT_EQ(Read(path), "old");
+    const QString path = folder.filePath("scale.png");
+    ASSERT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    try {
+        WriteFileAtomically(path.toStdString(), "picture");
+        ADD_FAILURE() << "a FIFO was replaced";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Cannot write the file '" + path.toStdString() +
+                                   "': it is a FIFO (named pipe), not a regular file");
     }
-    EXPECT_EQ(Entries(folder.path()), QStringList{"scale.svg"});
-    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Entries(folder.path()), QStringList{"scale.png"});
+    EXPECT_FALSE(QFileInfo(path).isFile());
 }
 
 TEST(AtomicFile, OpeningFailsBeforeAnyBytesAreMade) {

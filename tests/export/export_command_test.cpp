@@ -173,9 +173,9 @@ TEST(ExportCommand, APngBeyondTheWindowsRasterIsAUsageErrorNamingTheLimit) {
         // (32601 + 166) x (8118 + 74) x 4 bytes is just within 1 GiB, one row more is not.
         {"32601x8118", ""},
         {"32601x8119", "--size 32601x8119 is too large for a PNG: the window's raster of 32767 x "
-                       "8193 pixels needs 1 GiB, over the limit of 1 GiB"},
+                       "8193 pixels needs 1.01 GiB; the limit is 1 GiB"},
         {"20000x20000", "--size 20000x20000 is too large for a PNG: the window's raster of 20166 x "
-                        "20074 pixels needs 1.51 GiB, over the limit of 1 GiB"},
+                        "20074 pixels needs 1.51 GiB; the limit is 1 GiB"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Size);

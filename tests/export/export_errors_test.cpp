@@ -4,14 +4,11 @@
 // Every way a run can fail: the window's message or a usage text, the exit status, no file left
 // behind, not even a temporary one, and an existing file kept with its bytes and permissions.
 
-#include <csignal>
 #include <string>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -210,46 +207,13 @@ TEST(ExportErrors, ATargetTheUserCannotWriteIsRefused) {
         const TRun run =
             RunProgram({"-o", name}, folder.path(), HeadlessEnvironment(), user.SetUp());
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Err,
-                  "Cannot write the file '" + std::string(name) + "': Permission denied.\n");
+        // The folder is to blame, not the file, which its owner may write.
+        EXPECT_EQ(run.Err, "Cannot write the file '" + std::string(name) +
+                               "': its folder '.' takes no new files: Permission denied.\n");
         EXPECT_EQ(FolderEntries(folder.path()), QStringList{"old.png"});
         EXPECT_EQ(Bytes(path), "old");
     }
     chmod(folder.path().toLocal8Bit().constData(), 0755);
-}
-
-TEST(ExportErrors, ASignalDuringALargeExportLeavesNothingBehind) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString path = folder.filePath("scale.png");
-        WriteFile(path, "the picture of yesterday", 0600);
-
-        QProcess process;
-        process.setProgram(KNOBSCALE_EXPORT_PROGRAM);
-        process.setArguments({"--size", "8000x6000", "-o", "scale.png"});
-        process.setWorkingDirectory(folder.path());
-        process.setProcessEnvironment(HeadlessEnvironment());
-        process.start();
-        ASSERT_TRUE(process.waitForStarted());
-        // The temporary file exists from before the picture is made until the file is complete.
-        QElapsedTimer waited;
-        waited.start();
-        while (FolderEntries(folder.path()).size() < 2 && waited.elapsed() < 60000 &&
-               process.state() == QProcess::Running) {
-            QThread::usleep(500);
-        }
-        ASSERT_EQ(FolderEntries(folder.path()).size(), 2) << "no temporary file seen";
-        ASSERT_EQ(kill(static_cast<pid_t>(process.processId()), signal), 0);
-        ASSERT_TRUE(process.waitForFinished(60000));
-
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(process.exitCode(), signal); // ended by the signal itself, as it would have
-        EXPECT_EQ(FolderEntries(folder.path()), QStringList{"scale.png"});
-        EXPECT_EQ(Bytes(path), "the picture of yesterday");
-        EXPECT_EQ(Mode(path), 0600u);
-    }
 }
 
 // The last line a run wrote on standard error (a sanitizer may speak before it).
@@ -358,7 +322,7 @@ TEST(ExportErrors, AWrongCommandLineGivesUsageAndStatusTwo) {
          "raster adds 166 x 74 and is at most 32767 a side)"},
         {{"--size", "20000x20000", "--angle", "wide", "-o", "scale.png"},
          "--size 20000x20000 is too large for a PNG: the window's raster of 20166 x 20074 pixels "
-         "needs 1.51 GiB, over the limit of 1 GiB"},
+         "needs 1.51 GiB; the limit is 1 GiB"},
         {{"--size", "32767x100", "--dpi", "10", "-o", "scale.pdf"},
          "a PDF page must be 3 to 14400 points a side; 32767x100 pixels at 10 dpi make 235922.4 x "
          "720 points"},

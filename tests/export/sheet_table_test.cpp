@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "export/sheet_table.h"
 #include "errors/exceptions.h"
+#include "export/sheet_table.h"
 
 namespace {
 
