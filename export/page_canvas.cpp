@@ -15,15 +15,6 @@
 
 namespace {
 
-bool IsEmpty(const TRect& r) {
-    return r.Right <= r.Left || r.Bottom <= r.Top;
-}
-
-TRect Intersect(const TRect& r, const TRect& clip) {
-    return {std::max(r.Left, clip.Left), std::max(r.Top, clip.Top), std::min(r.Right, clip.Right),
-            std::min(r.Bottom, clip.Bottom)};
-}
-
 // The part [from, to] of the line's parameter (0 at its start, 1 at its end) that lies within
 // the rectangle from (left, top) to (right, bottom). With `open`, a line running along an edge or
 // touching a corner is not within. Empty (from >= to) when nothing is.
@@ -111,29 +102,18 @@ QPainterPath TTextOutlines::operator()(const TPageText& text) {
 }
 
 TPageCanvas::TPageCanvas(int width, int height)
-    : page_{0, 0, std::max(width, 0), std::max(height, 0)}, metrics_(ScaleFont()) {}
-
-void TPageCanvas::SetBrushColor(TColor color) {
-    brushColor_ = color;
-}
-
-void TPageCanvas::SetBrushStyle(TBrushStyle) {
-    // Solid is the only style, and the brush is always solid.
-}
-
-void TPageCanvas::SetPenWidth(int width) {
-    penWidth_ = width;
-}
+    : page_{0, 0, std::max(width, 0), std::max(height, 0)} {}
 
 void TPageCanvas::FillRect(const TRect& rect) {
     const TRect r = Intersect(rect, page_);
     if (!IsEmpty(r)) {
-        shapes_.push_back(TPageFill{r, brushColor_, false});
+        shapes_.push_back(TPageFill{r, BrushColor(), false});
     }
 }
 
 void TPageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    const std::optional<TPageEllipse> ellipse = PageEllipse(x1, y1, x2, y2, penWidth_, brushColor_);
+    const std::optional<TPageEllipse> ellipse =
+        PageEllipse(x1, y1, x2, y2, PenWidth(), BrushColor());
     if (!ellipse || std::min(x1, x2) >= page_.Right || std::min(y1, y2) >= page_.Bottom ||
         std::max(x1, x2) <= page_.Left || std::max(y1, y2) <= page_.Top) {
         return; // nothing, or wholly off the page
@@ -141,17 +121,11 @@ void TPageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     shapes_.push_back(*ellipse);
 }
 
-void TPageCanvas::MoveTo(int x, int y) {
-    penX_ = x;
-    penY_ = y;
-}
-
 void TPageCanvas::LineTo(int x, int y) {
-    if (const std::optional<TPageLine> line = PageLine(penX_, penY_, x, y, penWidth_)) {
+    if (const std::optional<TPageLine> line = PageLine(PenX(), PenY(), x, y, PenWidth())) {
         AddLine(*line);
     }
-    penX_ = x;
-    penY_ = y;
+    TCanvasBase::MoveTo(x, y);
 }
 
 void TPageCanvas::AddLine(const TPageLine& line) {
@@ -163,8 +137,9 @@ void TPageCanvas::AddLine(const TPageLine& line) {
 }
 
 void TPageCanvas::TextOut(int x, int y, const std::string& text) {
-    const std::int64_t right = std::int64_t{x} + TextWidth(text);
-    const std::int64_t bottom = std::int64_t{y} + TextHeight(text);
+    const TShapedText& shaped = Shaped(text);
+    const std::int64_t right = std::int64_t{x} + shaped.Width;
+    const std::int64_t bottom = std::int64_t{y} + shaped.Height;
     if (right <= page_.Left || bottom <= page_.Top || x >= page_.Right || y >= page_.Bottom) {
         return; // wholly off the page
     }
@@ -172,18 +147,9 @@ void TPageCanvas::TextOut(int x, int y, const std::string& text) {
                                  static_cast<int>(std::min<std::int64_t>(bottom, INT32_MAX))},
                                 page_);
     if (!IsEmpty(box)) {
-        shapes_.push_back(TPageFill{box, brushColor_, true});
+        shapes_.push_back(TPageFill{box, BrushColor(), true});
     }
-    shapes_.push_back(TPageText{x, y + metrics_.ascent(), text, clWindowText});
-}
-
-int TPageCanvas::TextWidth(const std::string& text) {
-    return metrics_.horizontalAdvance(QString::fromStdString(text));
-}
-
-int TPageCanvas::TextHeight(const std::string& text) {
-    (void)text;
-    return metrics_.height();
+    shapes_.push_back(TPageText{x, y + shaped.Ascent, text, clWindowText});
 }
 
 void TPageCanvas::CutLinesUnderLaterLabelBoxes() {

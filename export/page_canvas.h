@@ -13,10 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include <QFontMetrics>
 #include <QPainterPath>
 
-#include "paint/canvas.h"
+#include "paint/canvas_base.h"
 
 // A filled rectangle, right and bottom edges excluded, as FillRect and a label's opaque box.
 struct TPageFill {
@@ -77,22 +76,17 @@ private:
 };
 
 // A canvas that keeps what is drawn on a page of width x height picture pixels as page shapes,
-// in drawing order. It measures text as the raster canvas does, so the same element list follows;
-// what lies wholly off the page is left out, and lines and fills are cut at the page's edges.
-class TPageCanvas : public TCanvas {
+// in drawing order. It measures text as the raster canvas does (TCanvasBase), so the same element
+// list follows; what lies wholly off the page is left out, and lines and fills are cut at the
+// page's edges.
+class TPageCanvas : public TCanvasBase {
 public:
     TPageCanvas(int width, int height);
 
-    void SetBrushColor(TColor color) override;
-    void SetBrushStyle(TBrushStyle style) override;
-    void SetPenWidth(int width) override;
     void FillRect(const TRect& rect) override;
     void Ellipse(int x1, int y1, int x2, int y2) override;
-    void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
-    int TextWidth(const std::string& text) override;
-    int TextHeight(const std::string& text) override;
 
     const std::vector<TPageShape>& Shapes() const { return shapes_; }
 
@@ -105,9 +99,5 @@ private:
     void AddLine(const TPageLine& line);
 
     TRect page_;
-    QFontMetrics metrics_;
-    TColor brushColor_ = clWhite;
-    int penWidth_ = 1;
-    int penX_ = 0, penY_ = 0;
     std::vector<TPageShape> shapes_;
 };

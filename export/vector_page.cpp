@@ -31,6 +31,7 @@
 #include "errors/exceptions.h"
 #include "export/export_lengths.h"
 #include "export/svg_document.h"
+#include "paint/pen.h"
 #include "paint/scale_font.h"
 
 namespace {
@@ -54,18 +55,6 @@ std::string PdfNumber(double value) {
     return ToStdString(text);
 }
 
-QColor ToQColor(TColor color) {
-    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-}
-
-QPen BlackPen(int width) {
-    QPen pen(ToQColor(clBlack));
-    pen.setWidth(width);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    return pen;
-}
-
 // Draws the shapes in picture pixels on a painter whose transform maps them onto the page.
 class TPdfShapePainter {
 public:
@@ -78,12 +67,12 @@ public:
                           ToQColor(fill.Color));
     }
     void operator()(const TPageEllipse& e) {
-        painter_.setPen(BlackPen(e.PenWidth));
+        painter_.setPen(BlackFlatPen(e.PenWidth));
         painter_.setBrush(ToQColor(e.Fill));
         painter_.drawEllipse(QPointF(e.CentreX, e.CentreY), e.RadiusX, e.RadiusY);
     }
     void operator()(const TPageLine& line) {
-        painter_.setPen(BlackPen(line.PenWidth));
+        painter_.setPen(BlackFlatPen(line.PenWidth));
         painter_.drawLine(QPointF(line.X1, line.Y1), QPointF(line.X2, line.Y2));
     }
     void operator()(const TPageText& text) {

@@ -56,9 +56,9 @@ TCanvas& TBitmap::Canvas() {
         const TPainterCanvas::TContent content =
             fresh_ ? TPainterCanvas::TContent::AllWhite : TPainterCanvas::TContent::Unknown;
         fresh_ = false;
-        canvas_ = std::make_unique<TPainterCanvas>(
-            image_.isNull() ? nullptr : &image_, TPainterCanvas::TMode::Raster,
-            TRect{0, 0, image_.width(), image_.height()}, content, fontScale_);
+        canvas_ = std::make_unique<TPainterCanvas>(image_.isNull() ? nullptr : &image_,
+                                                   TRect{0, 0, image_.width(), image_.height()},
+                                                   content, fontScale_);
     }
     return *canvas_;
 }

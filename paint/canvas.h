@@ -6,6 +6,7 @@
 // The drawing surface the scale is painted through. The renderer sees only this interface, so the
 // same calls reach a screen raster, a vector file, or a test that records them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,16 @@ struct TRect {
     int Left, Top, Right, Bottom;
     bool operator==(const TRect&) const = default;
 };
+
+inline bool IsEmpty(const TRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+// The part of `r` that lies within `clip`; empty (see IsEmpty) when none does.
+inline TRect Intersect(const TRect& r, const TRect& clip) {
+    return {std::max(r.Left, clip.Left), std::max(r.Top, clip.Top), std::min(r.Right, clip.Right),
+            std::min(r.Bottom, clip.Bottom)};
+}
 
 class TCanvas {
 public:

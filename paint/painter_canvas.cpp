@@ -12,16 +12,12 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
-#include <QString>
 
 #include "paint/circle_pixels.h"
+#include "paint/pen.h"
 #include "paint/scale_font.h"
 
 namespace {
-
-QColor ToQColor(TColor color) {
-    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-}
 
 // A colour as the painter stores it, opaque, in each of the formats whose pixels we store.
 std::uint32_t StoredPixel(TColor color) {
@@ -33,30 +29,19 @@ bool StoredAsThePainterStoresThem(QImage::Format format) {
            format == QImage::Format_ARGB32_Premultiplied;
 }
 
-// The part of [a, b) x [c, d) that lies on the device; empty (Right <= Left or Bottom <= Top) when
-// none does.
-TRect Intersect(const TRect& r, const TRect& clip) {
-    return {std::max(r.Left, clip.Left), std::max(r.Top, clip.Top), std::min(r.Right, clip.Right),
-            std::min(r.Bottom, clip.Bottom)};
-}
-
 // Below this size Qt's fill of an ellipse can cover pixels of its own outline.
 constexpr std::int64_t kLeastCircleForOutlineOnly = 10;
 
-bool IsEmpty(const TRect& r) {
-    return r.Right <= r.Left || r.Bottom <= r.Top;
-}
-
 } // namespace
 
-TPainterCanvas::TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
-                               TContent content, double fontScale)
-    : mode_(mode), deviceRect_(deviceRect), shapes_(TextShapesOf(ScaleFont(fontScale))) {
+TPainterCanvas::TPainterCanvas(QPaintDevice* device, const TRect& deviceRect, TContent content,
+                               double fontScale)
+    : TCanvasBase(fontScale), deviceRect_(deviceRect) {
     if (device == nullptr || IsEmpty(deviceRect)) {
         return;
     }
     device_ = device;
-    if (mode_ == TMode::Raster && device->devType() == QInternal::Image) {
+    if (device->devType() == QInternal::Image) {
         // Taken before any painter starts: bits() gives the image its own pixels if it shared
         // them, and a painter started later paints on these same pixels, so ours and its follow
         // each other in the order they are asked for (it stores every pixel it paints at once).
@@ -97,9 +82,6 @@ QPainter& TPainterCanvas::Painter() {
         painter_ = std::make_unique<QPainter>(device_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, false);
-        if (mode_ == TMode::Vector) {
-            painter_->setFont(shapes_.Font()); // a raster draws shaped glyphs, which carry it
-        }
         ApplyPen();
         ApplyBrush();
     }
@@ -110,31 +92,23 @@ void TPainterCanvas::ApplyPen() {
     if (!painter_) {
         return;
     }
-    QPen pen(ToQColor(clBlack));
-    pen.setWidth(penWidth_);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter_->setPen(pen);
+    painter_->setPen(BlackFlatPen(PenWidth()));
 }
 
 void TPainterCanvas::ApplyBrush() {
     if (!painter_) {
         return;
     }
-    painter_->setBrush(QBrush(ToQColor(brushColor_)));
+    painter_->setBrush(QBrush(ToQColor(BrushColor())));
 }
 
 void TPainterCanvas::SetBrushColor(TColor color) {
-    brushColor_ = color;
+    TCanvasBase::SetBrushColor(color);
     ApplyBrush();
 }
 
-void TPainterCanvas::SetBrushStyle(TBrushStyle) {
-    // Solid is the only style, and the brush is always solid.
-}
-
 void TPainterCanvas::SetPenWidth(int width) {
-    penWidth_ = width;
+    TCanvasBase::SetPenWidth(width);
     ApplyPen();
 }
 
@@ -147,7 +121,7 @@ void TPainterCanvas::FillRect(const TRect& rect) {
     if (device_ == nullptr) {
         return;
     }
-    if (white_.Where == TKnownWhite::Everywhere && brushColor_ == clWhite) {
+    if (white_.Where == TKnownWhite::Everywhere && BrushColor() == clWhite) {
         return; // the largest cost of a redraw on a big raster, for no change at all
     }
     white_ = {};
@@ -157,12 +131,12 @@ void TPainterCanvas::FillRect(const TRect& rect) {
     }
     if (rasterPixels_.Bits != nullptr) {
         for (int y = r.Top; y < r.Bottom; ++y) {
-            StoreRun({r.Left, y, r.Right - r.Left}, StoredPixel(brushColor_));
+            StoreRun({r.Left, y, r.Right - r.Left}, StoredPixel(BrushColor()));
         }
         return;
     }
     Painter().fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
-                       ToQColor(brushColor_));
+                       ToQColor(BrushColor()));
 }
 
 void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
@@ -181,16 +155,12 @@ void TPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         left + width <= deviceRect_.Left || top + height <= deviceRect_.Top) {
         return; // wholly off the device
     }
-    if (mode_ == TMode::Vector) {
-        Painter().drawEllipse(QRectF(left, top, width, height));
-        return;
-    }
     // A white fill changes no pixel where all is white already: on the white device, and inside a
     // ring drawn there with nothing else since (the inner ring inside the outer, at least three
     // pixels in). The outline alone is drawn then. Qt's fill of a circle this size never touches
     // its outline.
-    const bool whiteFill = brushColor_ == clWhite;
-    const bool circle = width == height && width >= kLeastCircleForOutlineOnly && penWidth_ == 1;
+    const bool whiteFill = BrushColor() == clWhite;
+    const bool circle = width == height && width >= kLeastCircleForOutlineOnly && PenWidth() == 1;
     const bool insideRing = before.Where == TKnownWhite::InsideRing &&
                             2 * left + width == 2 * before.RingLeft + before.RingSize &&
                             2 * top + height == 2 * before.RingTop + before.RingSize &&
@@ -234,22 +204,12 @@ bool TPainterCanvas::StoreCircleOutline(std::int64_t left, std::int64_t top, std
     return true;
 }
 
-void TPainterCanvas::MoveTo(int x, int y) {
-    penX_ = x;
-    penY_ = y;
-}
-
 void TPainterCanvas::LineTo(int x, int y) {
     white_ = {};
     if (device_ != nullptr) {
-        if (mode_ == TMode::Raster) {
-            PaintLinePixels(x, y);
-        } else {
-            Painter().drawLine(QPointF(penX_, penY_), QPointF(x, y));
-        }
+        PaintLinePixels(x, y);
     }
-    penX_ = x;
-    penY_ = y;
+    TCanvasBase::MoveTo(x, y);
 }
 
 void TPainterCanvas::PaintLinePixels(int x, int y) {
@@ -257,12 +217,12 @@ void TPainterCanvas::PaintLinePixels(int x, int y) {
         std::uint32_t* const bits = rasterPixels_.Bits;
         const std::int64_t perLine = rasterPixels_.PixelsPerLine;
         const std::uint32_t black = StoredPixel(clBlack);
-        ForEachLinePixel(penX_, penY_, x, y, penWidth_, deviceRect_,
+        ForEachLinePixel(PenX(), PenY(), x, y, PenWidth(), deviceRect_,
                          [=](int px, int py) { bits[py * perLine + px] = black; });
         return;
     }
     pixels_.clear();
-    AppendLinePixels(penX_, penY_, x, y, penWidth_, deviceRect_, pixels_);
+    AppendLinePixels(PenX(), PenY(), x, y, PenWidth(), deviceRect_, pixels_);
     if (pixels_.empty()) {
         return;
     }
@@ -282,7 +242,7 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
     if (device_ == nullptr) {
         return;
     }
-    const TShapedText& shaped = shapes_.Of(text);
+    const TShapedText& shaped = Shaped(text);
     const std::int64_t right = std::int64_t{x} + shaped.Width;
     const std::int64_t bottom = std::int64_t{y} + shaped.Height;
     if (right <= deviceRect_.Left || bottom <= deviceRect_.Top || x >= deviceRect_.Right ||
@@ -294,15 +254,6 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
               static_cast<int>(std::min<std::int64_t>(bottom, deviceRect_.Bottom))});
     // Text is drawn in the pen's colour, and the pen is always black, the window-text colour.
     static_assert(clWindowText == clBlack);
-    if (mode_ == TMode::Vector) {
-        // A vector page keeps the text as text, which a glyph run would not.
-        QPainter& painter = Painter();
-        const QPen pen = painter.pen();
-        painter.setPen(ToQColor(clWindowText));
-        painter.drawText(QPoint(x, y + shaped.Ascent), QString::fromStdString(text));
-        painter.setPen(pen);
-        return;
-    }
     if (rasterPixels_.Bits != nullptr && shaped.InkKnown) {
         const TRect& clip = rasterPixels_.Device;
         for (const TPixelRun& ink : shaped.Ink) {
@@ -323,12 +274,4 @@ void TPainterCanvas::TextOut(int x, int y, const std::string& text) {
     for (const QGlyphRun& run : shaped.Glyphs) {
         painter.drawGlyphRun(baseline, run);
     }
-}
-
-int TPainterCanvas::TextWidth(const std::string& text) {
-    return shapes_.Of(text).Width;
-}
-
-int TPainterCanvas::TextHeight(const std::string& text) {
-    return shapes_.Of(text).Height;
 }

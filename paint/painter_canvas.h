@@ -5,28 +5,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QPainter>
 #include <QPoint>
 
-#include "paint/canvas.h"
+#include "paint/canvas_base.h"
 #include "paint/line_pixels.h"
 #include "paint/pixel_run.h"
 
 class QPaintDevice;
-class TTextShapes;
 
-// The canvas over a QPainter. On a raster every pixel follows our own rules (lines end-exclusive
+// The canvas over a QPainter on a raster. Every pixel follows our own rules (lines end-exclusive
 // by ForEachLinePixel, ellipses and fills inside right- and bottom-exclusive boxes, no
-// antialiasing), and on a 32-bit raster the canvas stores most of them itself (TRasterPixels); on
-// a vector device (SVG, PDF) the same calls become vector shapes at the same coordinates. An empty
-// raster (zero width or height) measures text and draws nothing. Text is measured and drawn from
-// one shaping per font and text (TextShapesOf).
-class TPainterCanvas : public TCanvas {
+// antialiasing), and on a 32-bit raster the canvas stores most of them itself (TRasterPixels). An
+// empty raster (zero width or height) measures text and draws nothing. Text is drawn from the
+// shaping it is measured by (TCanvasBase). Vector files are not painted here but kept as page
+// shapes on the same pixels (export/page_canvas.h).
+class TPainterCanvas : public TCanvasBase {
 public:
-    enum class TMode { Raster, Vector };
-
     // What the device holds as the canvas starts: not known, or white everywhere with nothing
     // drawn yet (a new raster, as its owner knows).
     enum class TContent { Unknown, AllWhite };
@@ -35,23 +33,20 @@ public:
     // `deviceRect` is the area that can be painted.
     // `fontScale` scales the scale font, for a raster drawn at a screen's device pixels (see
     // ScaleFont).
-    TPainterCanvas(QPaintDevice* device, TMode mode, const TRect& deviceRect,
+    TPainterCanvas(QPaintDevice* device, const TRect& deviceRect,
                    TContent content = TContent::Unknown, double fontScale = 1.0);
     ~TPainterCanvas() override;
 
     TPainterCanvas(const TPainterCanvas&) = delete;
     TPainterCanvas& operator=(const TPainterCanvas&) = delete;
 
+    // The pen and the brush also go to the painter, where one has started.
     void SetBrushColor(TColor color) override;
-    void SetBrushStyle(TBrushStyle style) override;
     void SetPenWidth(int width) override;
     void FillRect(const TRect& rect) override;
     void Ellipse(int x1, int y1, int x2, int y2) override;
-    void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
-    int TextWidth(const std::string& text) override;
-    int TextHeight(const std::string& text) override;
 
     // Finishes painting; the device then holds every call made so far. Later calls do nothing.
     void End();
@@ -64,16 +59,11 @@ private:
     bool StoreCircleOutline(std::int64_t left, std::int64_t top, std::int64_t size);
     void StoreRun(const TPixelRun& run, std::uint32_t value);
 
-    TMode mode_;
     TRect deviceRect_;
     QPaintDevice* device_ = nullptr; // null on an empty raster, and once ended
-    TTextShapes& shapes_;
     // Started with the canvas, except on a raster whose pixels the canvas stores itself: there it
     // starts when first needed, which a scale on a new raster never does. Set up once either way.
     std::unique_ptr<QPainter> painter_;
-    TColor brushColor_ = clWhite;
-    int penWidth_ = 1;
-    int penX_ = 0, penY_ = 0;
 
     // Fast path: a 32-bit raster whose pixels the canvas stores itself, as the painter would store
     // them: fills, lines, ring outlines on white and text whose pixels are known. The painter's

@@ -24,10 +24,21 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "paint/scale_font.h"
 #include "rendering/picture_area.h"
 #include "rendering/scale_redraw.h"
 
 namespace export_test {
+
+// A text's cell in the scale font, as every canvas of ours measures it (TCanvasBase).
+inline const TShapedText& ScaleText(const std::string& text) {
+    return TextShapesOf(ScaleFont()).Of(text);
+}
+
+inline TTextExtent MeasureScaleText(const std::string& text) {
+    const TShapedText& shaped = ScaleText(text);
+    return {shaped.Width, shaped.Height};
+}
 
 struct TRun {
     int ExitCode = -1;

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "paint/line_pixels.h"
-#include "paint/painter_canvas.h"
 #include "tests/export/export_program_support.h"
 
 namespace export_test {
@@ -54,9 +53,8 @@ TAreas AntialiasedAreas(const TScaleEntries& entries, int width, int height, con
             }
         }
     };
-    TPainterCanvas measurer(nullptr, TPainterCanvas::TMode::Raster, {0, 0, 0, 0});
     for (const TScaleElement& e :
-         ComputeScale(width, height, Parameters(entries), CanvasMeasure(measurer))) {
+         ComputeScale(width, height, Parameters(entries), MeasureScaleText)) {
         if (e.Kind == ekLine && e.X1 != e.X2 && e.Y1 != e.Y2) {
             std::vector<TPixel> pixels;
             AppendLinePixels(e.X1, e.Y1, e.X2, e.Y2, e.PenWidth, {0, 0, width, height}, pixels);
@@ -84,8 +82,8 @@ TAreas AntialiasedAreas(const TScaleEntries& entries, int width, int height, con
                 areas.RingExtremes.push_back(p);
             }
         } else if (e.Kind == ekLabel) {
-            const int right = e.X1 + measurer.TextWidth(e.Text);
-            const int bottom = e.Y1 + measurer.TextHeight(e.Text);
+            const int right = e.X1 + ScaleText(e.Text).Width;
+            const int bottom = e.Y1 + ScaleText(e.Text).Height;
             for (int y = std::max(e.Y1, 0); y < std::min(bottom, height); ++y) {
                 for (int x = std::max(e.X1, 0); x < std::min(right, width); ++x) {
                     if (qGray(png.pixel(x, y)) < 128) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <QFile>
-#include <QFontMetrics>
 #include <QPointF>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -22,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include "export/page_canvas.h"
-#include "paint/painter_canvas.h"
 #include "paint/scale_font.h"
 #include "tests/export/export_program_support.h"
 
@@ -37,12 +35,9 @@ TScaleParameters DefaultParameters() {
 // ring, a line in its pen, or a label's white box and its text with the baseline one ascent below
 // the cell's top. Strokes lie on the raster's pixels as PageLine and PageEllipse place them.
 std::vector<std::string> ExpectedShapes(int width, int height, const TScaleParameters& parameters) {
-    TPainterCanvas measurer(nullptr, TPainterCanvas::TMode::Raster, {0, 0, 0, 0});
-    const int ascent = QFontMetrics(ScaleFont()).ascent();
     std::vector<std::string> shapes{"rect 0,0 " + std::to_string(width) + "x" +
                                     std::to_string(height) + " fill #ffffff"};
-    for (const TScaleElement& e :
-         ComputeScale(width, height, parameters, CanvasMeasure(measurer))) {
+    for (const TScaleElement& e : ComputeScale(width, height, parameters, MeasureScaleText)) {
         switch (e.Kind) {
         case ekCircle: {
             const TPageEllipse c = *PageEllipse(e.X1, e.Y1, e.X2, e.Y2, 1, clWhite);
@@ -56,12 +51,13 @@ std::vector<std::string> ExpectedShapes(int width, int height, const TScaleParam
                              std::to_string(e.PenWidth));
             break;
         }
-        case ekLabel:
-            shapes.push_back("rect " + Point(e.X1, e.Y1) + " " +
-                             std::to_string(measurer.TextWidth(e.Text)) + "x" +
-                             std::to_string(measurer.TextHeight(e.Text)) + " fill #ffffff");
-            shapes.push_back("text " + Point(e.X1, e.Y1 + ascent) + " " + e.Text);
+        case ekLabel: {
+            const TShapedText& cell = ScaleText(e.Text);
+            shapes.push_back("rect " + Point(e.X1, e.Y1) + " " + std::to_string(cell.Width) + "x" +
+                             std::to_string(cell.Height) + " fill #ffffff");
+            shapes.push_back("text " + Point(e.X1, e.Y1 + cell.Ascent) + " " + e.Text);
             break;
+        }
         }
     }
     return shapes;
@@ -514,10 +510,9 @@ TEST(ExportPdf, LabelsAreTextInTheScaleFontWhereTheGeometryPutsThem) {
 
         const std::map<std::string, TWordBox> words = PdfWords(pdf);
         const double points = 72.0 / dpi;
-        TPainterCanvas measurer(nullptr, TPainterCanvas::TMode::Raster, {0, 0, 0, 0});
         int labels = 0;
         for (const TScaleElement& e :
-             ComputeScale(417, 281, DefaultParameters(), CanvasMeasure(measurer))) {
+             ComputeScale(417, 281, DefaultParameters(), MeasureScaleText)) {
             if (e.Kind != ekLabel) {
                 continue;
             }
@@ -529,7 +524,7 @@ TEST(ExportPdf, LabelsAreTextInTheScaleFontWhereTheGeometryPutsThem) {
             // The glyphs start at the cell's left edge and stay within the cell's height.
             EXPECT_NEAR(box.XMin, e.X1 * points, 0.01);
             EXPECT_GE(box.YMin, e.Y1 * points - 0.5);
-            EXPECT_LE(box.YMax, (e.Y1 + measurer.TextHeight(e.Text)) * points + 0.5);
+            EXPECT_LE(box.YMax, (e.Y1 + ScaleText(e.Text).Height) * points + 0.5);
         }
         EXPECT_EQ(labels, 11);
         EXPECT_EQ(words.size(), 11u);

@@ -132,7 +132,7 @@ TEST(PageEllipse, TheOutlineRunsThroughTheMiddleOfTheRastersOutermostPixels) {
         QImage image(300, 300, QImage::Format_RGB32);
         image.fill(Qt::gray);
         {
-            TPainterCanvas canvas(&image, TPainterCanvas::TMode::Raster, {0, 0, 300, 300});
+            TPainterCanvas canvas(&image, {0, 0, 300, 300});
             canvas.Ellipse(c.X1, c.Y1, c.X2, c.Y2);
         }
         int minX = 300, maxX = -1, minY = 300, maxY = -1;

@@ -98,7 +98,7 @@ TEST(RasterCanvas, LinesAreTheSameOnEveryRasterFormat) {
         QImage image(64, 48, format);
         image.fill(Qt::white);
         {
-            TPainterCanvas canvas(&image, TPainterCanvas::TMode::Raster, TRect{0, 0, 64, 48});
+            TPainterCanvas canvas(&image, TRect{0, 0, 64, 48});
             const int lines[][5] = {{3, 4, 60, 40, 1},   {60, 40, 3, 4, 2},   {-50, 10, 200, 30, 1},
                                     {10, -9, 12, 90, 2}, {32, 24, 32, 24, 1}, {63, 0, 0, 47, 1}};
             for (const auto& l : lines) {
@@ -214,7 +214,7 @@ TEST(RasterCanvas, RingsOnANewRasterMatchRingsFilledOverWhite) {
         QImage reference(400, 400, QImage::Format_RGB32);
         reference.fill(Qt::gray); // not white: the reference fills really have to happen
         {
-            TPainterCanvas canvas(&reference, TPainterCanvas::TMode::Raster, {0, 0, 400, 400});
+            TPainterCanvas canvas(&reference, {0, 0, 400, 400});
             paint(canvas);
         }
         ASSERT_EQ(fresh.Image(), reference) << "radius " << radius;

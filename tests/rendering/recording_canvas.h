@@ -3,16 +3,16 @@
 
 #pragma once
 
-// A canvas that writes down every call, measuring text with the real scale font, so a test can
-// read the exact sequence a redraw makes.
+// A canvas that writes down every call, measuring text as every canvas of ours does (the scale
+// font's shaped texts, TCanvasBase), so a test can read the exact sequence a redraw makes.
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "paint/painter_canvas.h"
+#include "paint/canvas_base.h"
 
-class TRecordingCanvas : public TCanvas {
+class TRecordingCanvas : public TCanvasBase {
 public:
     std::vector<std::string> Calls;
 
@@ -28,8 +28,6 @@ public:
     void TextOut(int x, int y, const std::string& text) override {
         Add("text " + Pt(x, y) + " " + text);
     }
-    int TextWidth(const std::string& text) override { return measurer_.TextWidth(text); }
-    int TextHeight(const std::string& text) override { return measurer_.TextHeight(text); }
 
 private:
     void Add(std::string call) { Calls.push_back(std::move(call)); }
@@ -40,7 +38,4 @@ private:
         os << std::hex << c;
         return os.str();
     }
-
-    // No device: it only measures.
-    TPainterCanvas measurer_{nullptr, TPainterCanvas::TMode::Raster, TRect{0, 0, 0, 0}};
 };
