@@ -15,6 +15,7 @@
 
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
+#include "export/sheet_source.h"
 #include "paint/bitmap.h"
 #include "scale/scale_geometry.h"
 
@@ -208,7 +209,9 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser, const QComman
     TExportCommand command;
     command.IsSheet = true;
     TSheetExport& sheet = command.Sheet;
-    sheet.TablePath = ToBytes(parser.value(table));
+    const TSheetTableName name = SplitSheetTableName(ToBytes(parser.value(table)));
+    sheet.TablePath = name.Path;
+    sheet.SheetName = name.Sheet;
     if (sheet.TablePath.empty()) {
         return UsageError("--sheet wants the file of the table (--sheet KNOBS.csv)");
     }
