@@ -18,6 +18,8 @@
 #include <orcus/spreadsheet/factory.hpp>
 #include <orcus/spreadsheet/sheet.hpp>
 #include <orcus/spreadsheet/styles.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 
 #include "errors/exceptions.h"
 #include "export/export_lengths.h"
@@ -62,6 +64,8 @@ bool IsBuiltInDateFormat(std::size_t identifier) {
     return (identifier >= 14 && identifier <= 22) || (identifier >= 45 && identifier <= 47);
 }
 
+// A workbook's cell format names its number format by the number the file gives it, not by its
+// place among the formats liborcus keeps; a built-in format is not among them at all.
 bool IsDateCell(const ss::document& document, const ss::sheet& sheet, ss::row_t row,
                 ss::col_t col) {
     const ss::styles& styles = document.get_styles();
@@ -69,12 +73,13 @@ bool IsDateCell(const ss::document& document, const ss::sheet& sheet, ss::row_t 
     if (format == nullptr) {
         return false;
     }
-    const ss::number_format_t* number = styles.get_number_format(format->number_format);
-    if (number == nullptr) {
-        return false;
+    for (std::size_t k = 0; k < styles.get_number_format_count(); ++k) {
+        const ss::number_format_t* number = styles.get_number_format(k);
+        if (number != nullptr && number->identifier == format->number_format) {
+            return IsDateFormat(number->format_string);
+        }
     }
-    return IsDateFormat(number->format_string) ||
-           (number->format_string.empty() && IsBuiltInDateFormat(number->identifier));
+    return IsBuiltInDateFormat(format->number_format);
 }
 
 std::string ColumnLetters(ss::col_t col) {
@@ -113,7 +118,9 @@ TSheetCell ReadCell(const ss::document& document, const ss::sheet& sheet, ss::ro
     case ixion::cell_value_t::error:
         Fail(where, row + 1, place + " holds an error value, not a result");
     case ixion::cell_value_t::numeric:
-        if (IsDateCell(document, sheet, row, col)) {
+        // liborcus 0.17 keeps no link from an OpenDocument cell to its number format, so a
+        // date is told in workbooks only.
+        if (sharedStrings && IsDateCell(document, sheet, row, col)) {
             Fail(where, row + 1,
                  place + " holds a date or a time: a scale wants plain numbers (format the cell "
                          "as a number)");
@@ -123,13 +130,30 @@ TSheetCell ReadCell(const ss::document& document, const ss::sheet& sheet, ss::ro
     return {};
 }
 
+// liborcus 0.17 drops the TRUE and FALSE cells of an OpenDocument spreadsheet as if they were
+// empty, which would quietly give a scale its default. Such a sheet is refused instead.
+bool HasBooleanCells(std::string_view bytes) {
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                          bytes.size());
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    std::vector<unsigned char> content;
+    if (!archive.read_file_entry("content.xml", content)) {
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
+    return text.find("value-type=\"boolean\"") != std::string_view::npos;
+}
+
 TSheetSource ReadSpreadsheet(std::string_view bytes, const std::string& fileName,
                              const std::string& sheetName, std::size_t maxRows, bool ods) {
     // The largest sheet either format allows; the document holds only the cells there are.
     ss::document document(ss::range_size_t{1048576, 16384});
     ss::import_factory factory(document);
+    bool booleans = false;
     try {
         if (ods) {
+            booleans = HasBooleanCells(bytes);
             orcus::orcus_ods filter(&factory);
             filter.read_stream(bytes);
         } else {
@@ -138,6 +162,11 @@ TSheetSource ReadSpreadsheet(std::string_view bytes, const std::string& fileName
         }
     } catch (const std::exception& fault) {
         Fail(fileName, 0, std::string("cannot read the spreadsheet: ") + fault.what());
+    }
+    if (booleans) {
+        Fail(fileName, 0,
+             "the spreadsheet holds TRUE or FALSE cells, which cannot be read from an .ods file "
+             "here: write yes or no in them as text (or save the spreadsheet as .xlsx)");
     }
     if (document.get_sheet_count() == 0) {
         Fail(fileName, 0, "the spreadsheet has no sheets");

@@ -264,22 +264,22 @@ void CheckGrouping(TSheetColumn column, std::string_view text) {
             fraction.size() != 3) {
             return;
         }
-        std::string decimal = sign + std::string(integer) + digits[at] + std::string(fraction);
+        const std::string grouped = sign + std::string(integer) + std::string(fraction);
+        const std::string mark(1, digits[at]);
         // A decimal written with other than three digits after its mark cannot be grouping.
+        std::string decimal = sign + std::string(integer) + mark + std::string(fraction);
+        std::string unambiguous = decimal + "0";
         if (fraction.back() == '0') {
             decimal.erase(decimal.find_last_not_of('0') + 1);
-            if (decimal.back() == '.' || decimal.back() == ',') {
+            if (decimal.back() == digits[at]) {
                 decimal.pop_back();
             }
-        } else {
-            decimal += '0';
+            unambiguous = decimal;
         }
-        throw Exception(name + " '" + std::string(number) + "' could be " + sign +
-                        std::string(integer) + std::string(fraction) + " with its '" + digits[at] +
-                        "' grouping digits, or a number below " + sign +
-                        std::to_string(std::stoi(std::string(integer)) + 1) + " with its '" +
-                        digits[at] + "' the decimal mark: write " + sign + std::string(integer) +
-                        std::string(fraction) + " or " + decimal + ", which read one way only");
+        throw Exception(name + " '" + std::string(number) + "' could be " + grouped + " (with '" +
+                        mark + "' grouping digits) or " + decimal + " (with '" + mark +
+                        "' the decimal mark): write " + grouped + " or " + unambiguous +
+                        ", which read one way only");
     }
 }
 
