@@ -26,9 +26,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include "errors/exceptions.h"
 #include "export/export_lengths.h"
 #include "export/svg_document.h"
-#include "errors/exceptions.h"
 #include "paint/scale_font.h"
 
 namespace {
@@ -129,7 +129,12 @@ std::string PdfDocument(const TVectorDocument& document) {
         QPainter painter;
         if (painter.begin(&writer)) {
             const double pageScale = kPointsPerInch / document.UnitsPerInch;
-            painter.setFont(ScaleFont());
+            // Without shaping a PDF's text holds no ligature glyphs ("ff" as one), so that a
+            // viewer's search and copy find the words as typed.
+            QFont font = ScaleFont();
+            font.setStyleStrategy(
+                static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+            painter.setFont(font);
             TPdfShapePainter draw(painter, document.TextAsPaths);
             for (std::size_t p = 0; p < document.Pages.size(); ++p) {
                 if (p > 0) {
