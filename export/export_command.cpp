@@ -28,7 +28,7 @@ const char* const kSynopsis =
     "                        [--no-limits] [--size WIDTHxHEIGHT] [--dpi N | --ring-diameter "
     "LENGTH]\n"
     "                        [--text-as-paths] -o FILE.{png,svg,pdf}\n"
-    "       knobscale-export --sheet TABLE.csv [--page a4|letter|WIDTHxHEIGHT] [--margin "
+    "       knobscale-export --sheet TABLE [--page a4|a3|a5|letter|legal|WxH] [--margin "
     "LENGTH]\n"
     "                        [--gap LENGTH] [--cut-marks] [--text-as-paths] -o FILE.{pdf,svg}\n";
 
@@ -83,8 +83,11 @@ std::string Details() {
         "\n";
     text += "A sheet: every scale of a table on PDF pages (or one SVG page), each at its true "
             "size and\nexactly as its own export draws it, in the table's order.\n"
-            "  --sheet TABLE           a CSV file: a header row naming its columns, then one "
-            "scale a row.\n"
+            "  --sheet TABLE           a CSV file, an .ods or .xlsx spreadsheet (FILE.ods:SHEET "
+            "for a\n"
+            "                          sheet other than the first) or - for standard input: a "
+            "header\n"
+            "                          row naming its columns, then one scale a row.\n"
             "                          Columns, any of them in any order: caption, angle, min, "
             "max,\n"
             "                          nominal, markings (Hz or RPM), limits (yes or no), "
@@ -96,7 +99,9 @@ std::string Details() {
             "caption is\n"
             "                          the markings' text. Comma or semicolon separated, "
             "UTF-8.\n"
-            "  --page SIZE             a4 (default), letter, or WIDTHxHEIGHT in mm, cm, in or pt\n"
+            "  --page SIZE             a4 (default), a3, a5, letter, legal, or WIDTHxHEIGHT in "
+            "mm, cm,\n"
+            "                          in or pt\n"
             "  --margin LENGTH         around the page's edges (default 10mm)\n"
             "  --gap LENGTH            between the scales (default 5mm)\n"
             "  --cut-marks             thin marks at the corners of each scale's drawing area\n"
@@ -219,9 +224,10 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser, const QComman
         const std::string given = ToBytes(parser.value(page));
         const std::optional<TSheetSize> size = ReadPageSize(given);
         if (!size) {
-            return UsageError("--page wants a4, letter or WIDTHxHEIGHT with a unit (210x297mm, "
-                              "8.5x11in), not '" +
-                              given + "'");
+            return UsageError(
+                "--page wants a4, a3, a5, letter, legal or WIDTHxHEIGHT with a unit (210x297mm, "
+                "8.5x11in), not '" +
+                given + "'");
         }
         auto outside = [](double points) {
             return points < kMinPdfPoints || points > kMaxPdfPoints;
@@ -256,6 +262,17 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser, const QComman
     sheet.CutMarks = parser.isSet(cutMarks);
     if (sheet.CutMarks && !(sheet.Gap > 0)) {
         return UsageError("--cut-marks needs a --gap: the marks lie in it, off the other scales");
+    }
+    if (sheet.CutMarks) {
+        // A mark reaches as far beyond its scale as the first one's start left of it.
+        const double reach = -CutMarks(0, 0, 1, 1, sheet.Gap).front().X2;
+        if (sheet.Margin < reach) {
+            return UsageError("--cut-marks reach " + Shown(reach / kPointsPerMillimetre) +
+                              " mm beyond each scale, off a page with --margin " +
+                              Shown(sheet.Margin / kPointsPerMillimetre) +
+                              " mm: they need a --margin of at least " +
+                              Shown(reach / kPointsPerMillimetre) + " mm");
+        }
     }
     sheet.TextAsPaths = parser.isSet(textAsPaths);
 

@@ -412,6 +412,9 @@ TEST(ExportSheet, EachFormOfATableGivesTheSameSheet) {
         SCOPED_TRACE(std::string("standard input: ") + form);
         EXPECT_EQ(sheetOf({"-"}, tables + form), expected);
     }
+    // The README's example table, as a spreadsheet too.
+    const QString docs = tables + "../../../docs/";
+    EXPECT_EQ(sheetOf({docs + "panel.ods"}, {}), sheetOf({docs + "panel.csv"}, {}));
 }
 
 TEST(ExportSheet, TheTableIsNeverTheOutput) {
