@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The front door: `make run` and `make test` set up a fresh Debian 12 machine, build, and go.
 # `make run`, `make package` ask only for what building and running need; `make test`, `make fuzz`
-# and `make bench` add the test tools (scripts/install-deps). `make install` installs no packages.
+# and `make bench` add the test tools (scripts/install-deps). `make install` and `make check`
+# install no packages.
 BUILD_DIR   ?= build
 RELEASE_DIR := $(BUILD_DIR)/release
 TEST_DIR    := $(BUILD_DIR)/test
@@ -13,8 +14,15 @@ TEST_PACKAGE_DIR := $(BUILD_DIR)/package
 CMAKE_GEN   := -G Ninja
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps test-deps release release-build run test bench fuzz install package \
-        package-only clean format
+# The test tree's settings, which `make test` and `make check` share: sanitizers, and warnings as
+# errors (a user's build keeps them warnings: KNOBSCALE_WERROR is off by default).
+TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DKNOBSCALE_SANITIZE=ON -DKNOBSCALE_WERROR=ON \
+               -DKNOBSCALE_TEST_BUILD_ROOT=$(abspath $(BUILD_DIR))
+# More arguments for ctest in `make check`, e.g. CTEST_ARGS='-R MainWindow'.
+CTEST_ARGS  ?=
+
+.PHONY: all deps test-deps release release-build run test test-build check bench fuzz install \
+        package package-only clean format
 
 all: release
 
@@ -46,16 +54,26 @@ package-only:
 	@rm -rf $(abspath $(PACKAGE_DIR))/.cpack
 	@echo "package: $$(ls $(PACKAGE_DIR)/knobscale_*.deb)"
 
-# The suite also checks the Debian package, so the release build and the package come first.
+# The suite also checks the Debian package, so the release build and the package come first; the
+# package tests then must find them (KNOBSCALE_REQUIRE_PACKAGE) rather than skip.
 test: test-deps
-	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKNOBSCALE_SANITIZE=ON \
-	    -DKNOBSCALE_TEST_BUILD_ROOT=$(abspath $(BUILD_DIR)) >/dev/null
-	@cmake --build $(TEST_DIR) -j $(JOBS)
+	@$(MAKE) --no-print-directory test-build
 	@rm -rf $(TEST_PACKAGE_DIR)
 	@$(MAKE) --no-print-directory release-build
 	@$(MAKE) --no-print-directory package-only PACKAGE_DIR=$(TEST_PACKAGE_DIR)
-	@./scripts/run-fuzz short $(BUILD_DIR)/fuzz
-	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	@KNOBSCALE_WERROR=ON ./scripts/run-fuzz short $(BUILD_DIR)/fuzz
+	@cd $(TEST_DIR) && KNOBSCALE_REQUIRE_PACKAGE=1 ctest --output-on-failure -j $(JOBS)
+
+test-build:
+	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) $(TEST_CONFIG) >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+
+# The edit-build-test loop: builds the test tree and runs its tests, and nothing else. It installs
+# no package, builds no release build or package and runs no fuzzing, so it leaves out the tests
+# of the package and the release build (ctest label `package`); `make test` runs them all.
+check:
+	@$(MAKE) --no-print-directory test-build
+	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --label-exclude package $(CTEST_ARGS)
 
 # Benchmarks build in a folder of their own, so the release build stays without them.
 bench: test-deps

@@ -7,6 +7,7 @@
 // picture area. It keeps no data of its own; every redraw reads the controls afresh.
 
 #include <functional>
+#include <string_view>
 
 #include <QObject>
 
@@ -45,7 +46,8 @@ public:
     using TRedrawObserver = std::function<void(int width, int height)>;
     void SetRedrawObserver(TRedrawObserver observer) { redrawObserver_ = std::move(observer); }
 
-    // Event handlers, bound to the controls' events by name in the form description.
+    // Event handlers, bound to the controls' events by name in the form description (their map:
+    // kEventBindings, below).
 public Q_SLOTS:
     void FormResize(QObject* Sender);
     void FormCreate(QObject* Sender);
@@ -63,3 +65,29 @@ private:
 
 // The one main window.
 extern TMainForm* MainForm;
+
+// Which event calls which handler. The form description's connections make the bindings; this is
+// their map, and a test holds it to them both ways.
+struct TEventBinding {
+    std::string_view Sender, Event, Handler;
+};
+// clang-format off
+inline constexpr TEventBinding kEventBindings[] = {
+    {"MainForm",        "Create",   "FormCreate"},
+    {"MainForm",        "Resize",   "FormResize"},
+    // Seven events redraw: leaving any entry, a choice of markings, Redraw, the end-stop box.
+    {"PotAngleEdit",    "Exit",     "MarkingsClick"},
+    {"PotMinResEdit",   "Exit",     "MarkingsClick"},
+    {"PotMaxResEdit",   "Exit",     "MarkingsClick"},
+    {"PotNomResEdit",   "Exit",     "MarkingsClick"},
+    {"Markings",        "Click",    "MarkingsClick"},
+    {"Button2",         "Click",    "MarkingsClick"},
+    {"MechLimitsCheck", "Click",    "MarkingsClick"},
+    // A key in any entry; Enter redraws.
+    {"PotAngleEdit",    "KeyPress", "PotMinResEditKeyPress"},
+    {"PotMinResEdit",   "KeyPress", "PotMinResEditKeyPress"},
+    {"PotMaxResEdit",   "KeyPress", "PotMinResEditKeyPress"},
+    {"PotNomResEdit",   "KeyPress", "PotMinResEditKeyPress"},
+    {"Button1",         "Click",    "Button1Click"},
+};
+// clang-format on

@@ -4,146 +4,40 @@
 #include "widgets/form.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
-#include <xcb/xcb.h>
-
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QMoveEvent>
 #include <QPalette>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QShowEvent>
-#include <QStyle>
 
 #include "paint/scale_font.h"
+#include "widgets/anchors.h"
 #include "widgets/event_handler.h"
-#include "widgets/image.h"
 
-namespace {
-
-// A control anchored to the right or bottom follows the window's size: there is nothing beyond it
-// to scroll to.
-bool FollowsTheWindow(const QWidget* control) {
-    const auto* image = qobject_cast<const TImage*>(control);
-    return image != nullptr && (image->Anchors().contains(QStringLiteral("akRight")) ||
-                                image->Anchors().contains(QStringLiteral("akBottom")));
-}
-
-} // namespace
-
-// An X11 window manager announces the frame it puts around the window (and a new one when it
-// maximises or restores the window) in the window's _NET_FRAME_EXTENTS, often after the resize that
-// comes with it. Qt reads that property only after a configure notification, so the outer size it
-// reports keeps the old frame until the next move or resize, and a maximised window's picture area
-// would stay laid out for the frame it had before. The window therefore reads the property itself
-// whenever it changes, and looks at its outer size again after every change of it or of its
-// geometry.
-class TFrameWatch : public QAbstractNativeEventFilter {
-public:
-    explicit TFrameWatch(TForm* form) : form_(form) {}
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t" || form_->internalWinId() == 0) {
-            return false;
-        }
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const auto window = static_cast<xcb_window_t>(form_->internalWinId());
-        bool look = false;
-        switch (event->response_type & 0x7F) {
-        case XCB_PROPERTY_NOTIFY: {
-            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            if (e->window == window && e->atom != XCB_NONE && e->atom == FrameExtentsAtom()) {
-                ReadFrameExtents(window);
-                look = true;
-            }
-            break;
-        }
-        case XCB_CONFIGURE_NOTIFY:
-            look = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window;
-            break;
-        default:
-            break;
-        }
-        if (look && form_->shown_) {
-            // Queued: Qt handles the event itself first.
-            QMetaObject::invokeMethod(
-                form_, [form = form_]() { form->RaiseResizeIfTheOuterSizeChanged(); },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    static xcb_connection_t* Connection() {
-        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 != nullptr ? x11->connection() : nullptr;
-    }
-
-    xcb_atom_t FrameExtentsAtom() {
-        if (frameExtents_ == XCB_NONE && Connection() != nullptr) {
-            static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-                Connection(), xcb_intern_atom(Connection(), 1, sizeof kName - 1, kName), nullptr);
-            if (reply != nullptr) {
-                frameExtents_ = reply->atom;
-                std::free(reply);
-            }
-        }
-        return frameExtents_;
-    }
-
-    // Left, right, top, bottom, in the screen's pixels.
-    void ReadFrameExtents(xcb_window_t window) {
-        xcb_connection_t* connection = Connection();
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, window, frameExtents_, XCB_ATOM_CARDINAL, 0, 4),
-            nullptr);
-        if (reply == nullptr) {
-            return;
-        }
-        if (reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-            std::uint32_t e[4];
-            std::memcpy(e, xcb_get_property_value(reply), sizeof e);
-            const qreal ratio = form_->devicePixelRatioF();
-            form_->windowManagerFrame_ =
-                QSize(qRound((e[0] + e[1]) / ratio), qRound((e[2] + e[3]) / ratio));
-        } else {
-            form_->windowManagerFrame_ = QSize(); // the property was removed
-        }
-        std::free(reply);
-    }
-
-    TForm* form_;
-    xcb_atom_t frameExtents_ = XCB_NONE;
-};
+#include "frame_watch.h"
+#include "scroll_bars.h"
 
 TForm::TForm(QWidget* owner) : QWidget(owner) {
     setAutoFillBackground(true);
-    frameWatch_ = new TFrameWatch(this);
-    QCoreApplication::instance()->installNativeEventFilter(frameWatch_);
-    for (QScrollBar** bar : {&horizontalBar_, &verticalBar_}) {
-        *bar = new QScrollBar(bar == &horizontalBar_ ? Qt::Horizontal : Qt::Vertical, this);
-        (*bar)->setFocusPolicy(Qt::NoFocus);
-        (*bar)->hide();
-        connect(*bar, &QScrollBar::valueChanged, this, [this]() {
-            ScrollControlsTo({horizontalBar_->value(), verticalBar_->value()});
-        });
-    }
+    scrollBars_ = std::make_unique<TScrollBars>(this);
+    frameWatch_ = std::make_unique<TFrameWatch>(this, [this]() {
+        if (shown_) {
+            // Queued: Qt handles the event itself first.
+            QMetaObject::invokeMethod(
+                this, [this]() { RaiseResizeIfTheOuterSizeChanged(); }, Qt::QueuedConnection);
+        }
+    });
 }
 
-TForm::~TForm() {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->removeNativeEventFilter(frameWatch_);
-    }
-    delete frameWatch_;
+TForm::~TForm() = default;
+
+const QScrollBar* TForm::HorizontalScrollBar() const {
+    return scrollBars_->Horizontal();
+}
+const QScrollBar* TForm::VerticalScrollBar() const {
+    return scrollBars_->Vertical();
 }
 
 int TForm::Left() const {
@@ -177,8 +71,8 @@ void TForm::setHeight(int height) {
 }
 
 QSize TForm::FrameExtra() const {
-    if (windowManagerFrame_.isValid()) {
-        return windowManagerFrame_;
+    if (const QSize announced = frameWatch_->Frame(); announced.isValid()) {
+        return announced;
     }
     return frameGeometry().size() - size();
 }
@@ -295,14 +189,16 @@ void TForm::ApplyAnchors(QSize oldClient, QSize newClient) {
         return;
     }
     const QSize delta = newClient - oldClient;
-    for (TImage* image : findChildren<TImage*>(Qt::FindDirectChildrenOnly)) {
-        image->Anchor(delta);
+    for (QObject* child : children()) {
+        if (auto* control = qobject_cast<TAnchoredControl*>(child)) {
+            control->Anchor(delta);
+        }
     }
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    UpdateScrollBars();
+    scrollBars_->Update();
     FitOnceTheFrameIsKnown();
     RaiseResizeIfTheOuterSizeChanged();
 }
@@ -332,59 +228,4 @@ void TForm::ResizeHeldBack() {
         resizeHeld_ = false;
         RaiseResizeIfTheOuterSizeChanged();
     }
-}
-
-// The bottom-right corner of the controls as laid out, before any scrolling.
-QSize TForm::ControlsExtent() const {
-    QSize extent(0, 0);
-    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child == horizontalBar_ || child == verticalBar_ || child->isWindow() ||
-            FollowsTheWindow(child)) {
-            continue;
-        }
-        const QRect r = child->geometry().translated(scrolled_);
-        extent = extent.expandedTo(QSize(r.x() + r.width(), r.y() + r.height()));
-    }
-    return extent;
-}
-
-void TForm::UpdateScrollBars() {
-    const QSize extent = ControlsExtent();
-    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    bool horizontal = width() < extent.width();
-    bool vertical = height() < extent.height();
-    // Each bar takes room from the other direction.
-    vertical = vertical || (horizontal && height() - thickness < extent.height());
-    horizontal = horizontal || (vertical && width() - thickness < extent.width());
-    const int viewWidth = std::max(width() - (vertical ? thickness : 0), 0);
-    const int viewHeight = std::max(height() - (horizontal ? thickness : 0), 0);
-
-    scrolling_ = true; // the ranges below may move the values; scroll once, at the end
-    horizontalBar_->setRange(0, horizontal ? std::max(extent.width() - viewWidth, 0) : 0);
-    horizontalBar_->setPageStep(std::max(viewWidth, 1));
-    horizontalBar_->setSingleStep(std::max(viewWidth / 20, 1));
-    horizontalBar_->setGeometry(0, viewHeight, viewWidth, thickness);
-    horizontalBar_->setVisible(horizontal);
-    verticalBar_->setRange(0, vertical ? std::max(extent.height() - viewHeight, 0) : 0);
-    verticalBar_->setPageStep(std::max(viewHeight, 1));
-    verticalBar_->setSingleStep(std::max(viewHeight / 20, 1));
-    verticalBar_->setGeometry(viewWidth, 0, thickness, viewHeight);
-    verticalBar_->setVisible(vertical);
-    horizontalBar_->raise();
-    verticalBar_->raise();
-    scrolling_ = false;
-    ScrollControlsTo({horizontalBar_->value(), verticalBar_->value()});
-}
-
-void TForm::ScrollControlsTo(QPoint offset) {
-    if (scrolling_ || offset == scrolled_) {
-        return;
-    }
-    const QPoint delta = scrolled_ - offset;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != horizontalBar_ && child != verticalBar_ && !child->isWindow()) {
-            child->move(child->pos() + delta);
-        }
-    }
-    scrolled_ = offset;
 }

@@ -3,21 +3,24 @@
 
 #pragma once
 
+#include <memory>
+
 #include <QObject>
-#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 class QScrollBar;
 class TFrameWatch;
+class TScrollBars;
 
 // A top-level window as the program sees it: its outer size (frame and caption bar included) is
 // Width and Height; OnCreate runs once construction is complete; OnResize after every change of the
 // outer size the system reports, once the window is shown, and after the picture area's anchoring.
 // The designed outer size is applied once, when the window first appears; from then on the user and
 // the window manager own the size. Scroll bars appear when the window is smaller than its controls
-// (those that do not follow its size), and the controls scroll with them.
+// (those that do not follow its size), and the controls scroll with them. Controls anchored to the
+// right or bottom follow the window's size before OnResize runs.
 class TForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE setLeft)
@@ -67,8 +70,8 @@ public:
     void ResizeHeldBack();
 
     // The scroll bars, for tests: hidden while the controls fit.
-    const QScrollBar* HorizontalScrollBar() const { return horizontalBar_; }
-    const QScrollBar* VerticalScrollBar() const { return verticalBar_; }
+    const QScrollBar* HorizontalScrollBar() const;
+    const QScrollBar* VerticalScrollBar() const;
 
 Q_SIGNALS:
     void Create(QObject* sender);
@@ -82,7 +85,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class TFrameWatch;
     void ApplyFont();
     QSize FrameExtra() const;
     void FocusFirstTabStop();
@@ -90,9 +92,6 @@ private:
     void FitOnceTheFrameIsKnown();
     void RaiseResizeIfTheOuterSizeChanged();
     void ApplyAnchors(QSize oldClient, QSize newClient);
-    QSize ControlsExtent() const;
-    void UpdateScrollBars();
-    void ScrollControlsTo(QPoint offset);
 
     QSize designedOuter_{0, 0};
     QSize fittedFrame_{0, 0};  // the frame the window's size was last fitted to
@@ -101,12 +100,9 @@ private:
     QSize reportedOuter_;  // the outer size the last OnResize was raised for
     QSize anchoredClient_; // the window's own size when the anchors were last applied
     bool resizeHeld_ = false;
-    QScrollBar* horizontalBar_ = nullptr;
-    QScrollBar* verticalBar_ = nullptr;
-    QPoint scrolled_{0, 0}; // how far the controls are scrolled
-    bool scrolling_ = false;
-    TFrameWatch* frameWatch_ = nullptr;
-    QSize windowManagerFrame_; // an X11 window manager's frame as it announced it, where it did
+    std::unique_ptr<TScrollBars> scrollBars_;
+    // An X11 window manager's frame, where it announces it.
+    std::unique_ptr<TFrameWatch> frameWatch_;
     bool shown_ = false;
     int color_ = 0xFFFFFF;
     QString fontName_;

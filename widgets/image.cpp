@@ -34,10 +34,10 @@ void TImage::Anchor(QSize delta) {
     auto add = [](int a, int b) {
         return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
     };
-    if (anchors_.contains(QStringLiteral("akRight"))) {
+    if (anchors_.testFlag(TAnchor::Right)) {
         SetWidth(add(Width(), delta.width()));
     }
-    if (anchors_.contains(QStringLiteral("akBottom"))) {
+    if (anchors_.testFlag(TAnchor::Bottom)) {
         SetHeight(add(Height(), delta.height()));
     }
 }

@@ -5,17 +5,18 @@
 
 #include <QImage>
 #include <QObject>
-#include <QString>
 #include <QWidget>
 
 #include "paint/canvas.h"
+#include "widgets/anchors.h"
 
 // The picture area. Width and Height keep exactly the values set, zero and negative included
 // (the widget itself takes the size clamped at zero); the picture shows unscaled at the top-left
 // corner, clipped, as the area's own copy; it never takes the focus.
-class TImage : public QWidget {
+class TImage : public QWidget, public TAnchoredControl {
     Q_OBJECT
-    Q_PROPERTY(QString Anchors READ Anchors WRITE setAnchors)
+    Q_INTERFACES(TAnchoredControl)
+    Q_PROPERTY(TAnchors Anchors READ Anchors WRITE setAnchors)
 
 public:
     explicit TImage(QWidget* parent = nullptr);
@@ -32,11 +33,11 @@ public:
     // pixels gives the screen's device pixel ratio: it is shown at logical size, pixel for pixel.
     void SetPicture(const QImage& picture, qreal pixelRatio = 1.0);
 
-    QString Anchors() const { return anchors_; }
-    // A comma-separated set of akLeft, akTop, akRight, akBottom.
-    void setAnchors(const QString& anchors) { anchors_ = anchors; }
-    // Follows a change of the window's client size by the anchors to the right and bottom.
-    void Anchor(QSize delta);
+    TAnchors Anchors() const override { return anchors_; }
+    void setAnchors(TAnchors anchors) { anchors_ = anchors; }
+    // Width and Height follow a change of the window's own size by the anchors to the right and
+    // bottom, wrapping like the 32-bit sizes they are.
+    void Anchor(QSize delta) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +49,7 @@ private:
     bool sized_ = false;
     int width_ = 0;
     int height_ = 0;
-    QString anchors_ = QStringLiteral("akLeft,akTop");
+    TAnchors anchors_ = TAnchor::Left | TAnchor::Top;
     QImage picture_;
     qreal pixelRatio_ = 1.0;
 };

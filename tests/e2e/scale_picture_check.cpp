@@ -99,8 +99,12 @@ private:
     int probes_ = 0;
 };
 
+// Appended rather than written "(" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal
+// put in front of a temporary string.
 std::string Where(Point p) {
-    return "(" + std::to_string(std::lround(p.X)) + ", " + std::to_string(std::lround(p.Y)) + ")";
+    std::string where = "(";
+    where += std::to_string(std::lround(p.X)) + ", " + std::to_string(std::lround(p.Y)) + ")";
+    return where;
 }
 
 Point Along(Point from, Point to, double t) {

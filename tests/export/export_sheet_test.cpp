@@ -486,7 +486,10 @@ struct TSvgSheet {
 std::string Shape(const QXmlStreamReader& xml) {
     std::string shape = xml.name().toString().toStdString();
     for (const QXmlStreamAttribute& a : xml.attributes()) {
-        shape += " " + a.name().toString().toStdString() + "=" + a.value().toString().toStdString();
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about " " + a
+        // temporary.
+        shape += ' ';
+        shape += a.name().toString().toStdString() + "=" + a.value().toString().toStdString();
     }
     return shape;
 }

@@ -26,9 +26,13 @@ struct TLineCase {
     int X1, Y1, X2, Y2, Pen;
 };
 
+// Appended rather than written "(" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal
+// put in front of a temporary string.
 std::string Name(const TLineCase& c) {
-    return "(" + std::to_string(c.X1) + "," + std::to_string(c.Y1) + ") to (" +
-           std::to_string(c.X2) + "," + std::to_string(c.Y2) + ") pen " + std::to_string(c.Pen);
+    std::string name = "(";
+    name += std::to_string(c.X1) + "," + std::to_string(c.Y1) + ") to (" + std::to_string(c.X2) +
+            "," + std::to_string(c.Y2) + ") pen " + std::to_string(c.Pen);
+    return name;
 }
 
 const TLineCase kLines[] = {
