@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "export/headless_application.h"
-#include "export/sheet_export.h"
 #include "bench/child_process.h"
 #include "bench/summary_reporter.h"
 #include "errors/exceptions.h"
+#include "export/headless_application.h"
+#include "export/sheet_export.h"
+#include "export/sheet_source.h"
 #include "tests/support/private_runtime_dir.h"
 
 namespace {
@@ -39,6 +41,31 @@ const TSheetCase kSheets[] = {
     {"Sheet500/svg_text_as_paths", TExportFormat::Svg, true},
 };
 const char* const kSheetProcess = "Process/sheet500_pdf";
+// The table alone, in each form, and the PDF sheet from each spreadsheet.
+const char* const kTableForms[] = {"csv", "ods", "xlsx"};
+const char* const kSheetFromOds = "Sheet500/pdf_from_ods";
+const char* const kSheetFromXlsx = "Sheet500/pdf_from_xlsx";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void ReadTable(benchmark::State& state, const std::string& bytes) {
+    for (auto _ : state) {
+        try {
+            const TSheetSource source = ReadSheetSource(bytes, "panel", "");
+            if (source.Rows.size() != static_cast<std::size_t>(kScales)) {
+                state.SkipWithError("the table does not hold the 500 rows");
+                return;
+            }
+            benchmark::DoNotOptimize(source.Rows.data());
+        } catch (const Exception& failure) {
+            state.SkipWithError(failure.Message().c_str());
+            return;
+        }
+    }
+}
 const char* const kSingleProcess = "Process/single_scale_pdf";
 
 // 500 rows, each its own scale: every angle, track, markings, end stops and ring size differ from
@@ -107,6 +134,20 @@ void PrintSummary(const TSummaryReporter& report) {
             std::printf("%-28s %7.0f ms %12.0f\n", c.Name, *seconds * 1e3, *perSecond);
         }
     }
+    const auto pdf = report.Seconds("Sheet500/pdf");
+    for (const char* name : {kSheetFromOds, kSheetFromXlsx}) {
+        if (const auto seconds = report.Seconds(name)) {
+            std::printf("%-28s %7.0f ms\n", name, *seconds * 1e3);
+        }
+    }
+    std::printf("\nReading the %d-row table alone (medians)\n", kScales);
+    for (const char* form : kTableForms) {
+        const std::string name = std::string("Table500/") + form;
+        if (const auto seconds = report.Seconds(name); seconds && pdf) {
+            std::printf("%-28s %7.2f ms, %.1f %% of the PDF sheet's time\n", name.c_str(),
+                        *seconds * 1e3, 100 * *seconds / *pdf);
+        }
+    }
     const auto sheet = report.Seconds(kSheetProcess);
     const auto single = report.Seconds(kSingleProcess);
     if (sheet && single) {
@@ -145,6 +186,21 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    const std::string tables = KNOBSCALE_BENCH_TABLES;
+    const std::string forms[] = {table, ReadFile(tables + "/panel500.ods"),
+                                 ReadFile(tables + "/panel500.xlsx")};
+    for (std::size_t k = 0; k < std::size(kTableForms); ++k) {
+        benchmark::RegisterBenchmark((std::string("Table500/") + kTableForms[k]).c_str(), ReadTable,
+                                     forms[k])
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark(kSheetFromOds, SheetInProcess, kSheets[0], forms[1])
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(kSheetFromXlsx, SheetInProcess, kSheets[0], forms[2])
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(kSheetProcess, Process,
                                  std::vector<std::string>{KNOBSCALE_EXPORT_PROGRAM, "--sheet",
                                                           tablePath, "-o", folder + "/sheet.pdf"})

@@ -16,6 +16,7 @@
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
 #include "export/export_settings.h"
+#include "export/sheet_source.h"
 #include "paint/bitmap.h"
 #include "scale/scale_geometry.h"
 
@@ -250,7 +251,9 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
     TExportCommand command;
     command.IsSheet = true;
     TSheetExport& sheet = command.Sheet;
-    sheet.TablePath = ValueOf(parser, TCommandKey::Sheet);
+    const TSheetTableName name = SplitSheetTableName(ValueOf(parser, TCommandKey::Sheet));
+    sheet.TablePath = name.Path;
+    sheet.SheetName = name.Sheet;
     if (sheet.TablePath.empty()) {
         return UsageError(Named(TCommandKey::Sheet) + " wants the file of the table (" +
                           Named(TCommandKey::Sheet) + " KNOBS.csv)");
@@ -259,10 +262,11 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
         const std::string given = ValueOf(parser, TCommandKey::Page);
         const std::optional<TSheetSize> size = ReadPageSize(given);
         if (!size) {
-            return UsageError(Named(TCommandKey::Page) +
-                              " wants a4, letter or WIDTHxHEIGHT with a unit (210x297mm, "
-                              "8.5x11in), not '" +
-                              given + "'");
+            return UsageError(
+                Named(TCommandKey::Page) +
+                " wants a4, a3, a5, letter, legal or WIDTHxHEIGHT with a unit (210x297mm, "
+                "8.5x11in), not '" +
+                given + "'");
         }
         if (!FitsPdfPage(*size)) {
             return UsageError("a page must be " + PdfPageBounds() + " (what PDF readers accept); " +
@@ -295,6 +299,18 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
     if (sheet.CutMarks && !(sheet.Gap > 0)) {
         return UsageError(Named(TCommandKey::CutMarks) + " needs a " + Named(TCommandKey::Gap) +
                           ": the marks lie in it, off the other scales");
+    }
+    if (sheet.CutMarks) {
+        // A mark reaches as far beyond its scale as the first one's start left of it.
+        const double reach = -CutMarks(0, 0, 1, 1, sheet.Gap).front().X2;
+        if (sheet.Margin < reach) {
+            return UsageError(
+                Named(TCommandKey::CutMarks) + " reach " + Shown(reach / kPointsPerMillimetre) +
+                " mm beyond each scale, off a page with " + Named(TCommandKey::Margin) + " " +
+                Shown(sheet.Margin / kPointsPerMillimetre) + " mm: they need a " +
+                Named(TCommandKey::Margin) + " of at least " + Shown(reach / kPointsPerMillimetre) +
+                " mm");
+        }
     }
     sheet.TextAsPaths = IsSet(parser, TCommandKey::TextAsPaths);
 

@@ -140,8 +140,19 @@ std::optional<TSheetSize> ReadPageSize(std::string_view text) {
         return TSheetSize{210 / kMillimetresPerInch * kPointsPerInch,
                           297 / kMillimetresPerInch * kPointsPerInch};
     }
+    if (lower == "a3") {
+        return TSheetSize{297 / kMillimetresPerInch * kPointsPerInch,
+                          420 / kMillimetresPerInch * kPointsPerInch};
+    }
+    if (lower == "a5") {
+        return TSheetSize{148 / kMillimetresPerInch * kPointsPerInch,
+                          210 / kMillimetresPerInch * kPointsPerInch};
+    }
     if (lower == "letter") {
         return TSheetSize{8.5 * kPointsPerInch, 11 * kPointsPerInch};
+    }
+    if (lower == "legal") {
+        return TSheetSize{8.5 * kPointsPerInch, 14 * kPointsPerInch};
     }
     const TNumberAndUnit split = SplitUnit(lower);
     const std::size_t x = split.Number.find('x');

@@ -233,15 +233,17 @@ constexpr TCommandOption kCommandOptions[] = {
     {TCommandKey::Sheet, "sheet", "", "TABLE", TCommandUse::SheetOnly,
      [] {
          return std::string(
-             "a sheet: every scale of the CSV file TABLE on PDF pages (or one SVG page), each at "
-             "its true size and exactly as its own export draws it, in the table's order. A "
-             "header row names the columns (below), then one scale a row; comma or semicolon "
-             "separated, UTF-8");
+             "a sheet: every scale of the table TABLE on PDF pages (or one SVG page), each at "
+             "its true size and exactly as its own export draws it, in the table's order. TABLE "
+             "is a CSV file (comma or semicolon separated, UTF-8), an .ods or .xlsx spreadsheet "
+             "(FILE.ods:SHEET for a sheet other than the first) or - for standard input. A "
+             "header row names the columns (below), then one scale a row");
      }},
     {TCommandKey::Page, "page", "", "SIZE", TCommandUse::SheetOnly,
      [] {
-         return std::string("the sheet's page: a4 (default), letter, or WIDTHxHEIGHT in mm, cm, "
-                            "in or pt");
+         return std::string(
+             "the sheet's page: a4 (default), a3, a5, letter, legal, or WIDTHxHEIGHT "
+             "in mm, cm, in or pt");
      }},
     {TCommandKey::Margin, "margin", "", "LENGTH", TCommandUse::SheetOnly,
      [] { return "around the page's edges" + Default(Millimetres(TSheetExport{}.Margin)); }},

@@ -4,6 +4,7 @@
 #include "export/sheet_export.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "errors/exceptions.h"
 #include "export/atomic_file.h"
+#include "export/sheet_source.h"
 #include "export/vector_page.h"
 
 namespace {
@@ -35,7 +37,7 @@ std::string Millimetres(double points) {
 }
 
 std::string ReadTableFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         FailReading(path, std::generic_category().message(errno));
     }
@@ -111,8 +113,16 @@ std::vector<TPageMark> CutMarks(double x, double y, double width, double height,
     return marks;
 }
 
-std::string RenderSheet(const TSheetExport& sheet, std::string_view table) {
-    const std::vector<TSheetRow> rows = ReadSheetTable(table, sheet.TablePath);
+std::string RenderSheet(const TSheetExport& given, std::string_view table) {
+    // One row past the most scales a sheet holds is enough to refuse the table, and reading no
+    // further keeps a huge one from filling the memory.
+    const TSheetSource source =
+        ReadSheetSource(table, given.TablePath == "-" ? "standard input" : given.TablePath,
+                        given.SheetName, static_cast<std::size_t>(kMaxSheetScales) + 1);
+    const std::vector<TSheetRow>& rows = source.Rows;
+    // A row's faults name the sheet of a spreadsheet too.
+    TSheetExport sheet = given;
+    sheet.TablePath = source.Where;
 
     // Every row converted, computed and drawn, in table order, before anything is laid out: the
     // first fault of the table is the one reported, with its row's line.
@@ -192,6 +202,14 @@ std::string RenderSheet(const TSheetExport& sheet, std::string_view table) {
 }
 
 void ExportSheet(const TSheetExport& sheet, const std::string& path) {
+    struct stat tableFile {};
+    struct stat output {};
+    if (sheet.TablePath != "-" && stat(sheet.TablePath.c_str(), &tableFile) == 0 &&
+        stat(path.c_str(), &output) == 0 && tableFile.st_dev == output.st_dev &&
+        tableFile.st_ino == output.st_ino) {
+        throw Exception("The table '" + sheet.TablePath + "' is the output file '" + path +
+                        "': writing the sheet would replace the table; name another output file");
+    }
     TFileReplacement file(path);
     const std::string table = ReadTableFile(sheet.TablePath);
     file.Commit(RenderSheet(sheet, table));

@@ -26,6 +26,7 @@ inline constexpr double kPointsPerMillimetre = kPointsPerInch / kMillimetresPerI
 
 struct TSheetExport {
     std::string TablePath; // as the user named it; it prefixes every fault of the table
+    std::string SheetName; // of a spreadsheet; empty for the first
     TSheetSize Page{210 * kPointsPerMillimetre, 297 * kPointsPerMillimetre}; // points, A4
     double Margin = 10 * kPointsPerMillimetre;                               // points
     double Gap = 5 * kPointsPerMillimetre;                                   // points
@@ -55,6 +56,7 @@ std::vector<TPageMark> CutMarks(double x, double y, double width, double height,
 // and, for a row, its line; nothing is returned then.
 std::string RenderSheet(const TSheetExport& sheet, std::string_view table);
 
-// Opens `path` for replacing before any work, reads the table, renders the sheet and commits
-// the file. On any failure the exception passes on and `path` is left as it was.
+// Opens `path` for replacing before any work, reads the table ("-": standard input), renders the
+// sheet and commits the file. A table that is the output file itself is refused before anything
+// is written. On any failure the exception passes on and `path` is left as it was.
 void ExportSheet(const TSheetExport& sheet, const std::string& path);

@@ -8,6 +8,7 @@
 // tab as well), RFC 4180 quoting, UTF-8 with or without a byte-order mark.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,51 @@ struct TSheetRow {
     }
 };
 
-// Reads the whole table. `fileName` prefixes every failure: Exception("KNOBS.csv:4: ...") for a
+// A cell as a table's source hands it over: its text, and whether a spreadsheet stored it as a
+// number (its text is then the shortest one that reads back as that number).
+struct TSheetCell {
+    std::string Text;
+    bool Number = false;
+};
+
+// Turns a source's records into rows, one record at a time, so that a huge table need not be
+// held whole. The first record with something in it names the columns (in ASCII case, whatever
+// the locale); records whose cells are all empty are skipped; a column without a heading is
+// ignored while it stays empty. Each cell is checked where a person could read it otherwise
+// than the program would (digit grouping), booleans become yes/no, and a caption's
+// non-characters become U+FFFD. `where` prefixes every failure ("KNOBS.csv", "panel.ods:Knobs");
+// `typed` says that the source tells numbers from text, so that text where a number belongs is
+// a fault rather than a number to read.
+class TSheetTableBuilder {
+public:
+    TSheetTableBuilder(std::string where, bool typed, std::size_t maxRows);
+
+    // False once the rows reach maxRows: more would be refused anyway, so reading may stop.
+    bool Add(std::vector<TSheetCell> cells, int line);
+    // The rows read; throws for a table without a header or without rows.
+    std::vector<TSheetRow> Finish();
+
+    const std::string& Where() const { return Where_; }
+
+private:
+    [[noreturn]] void Fail(int line, const std::string& what) const;
+    void Header(const std::vector<TSheetCell>& cells, int line);
+
+    std::string Where_;
+    bool Typed_;
+    std::size_t MaxRows_;
+    bool HasHeader_ = false;
+    std::vector<std::optional<TSheetColumn>> Columns_; // by position; none for no heading
+    std::vector<TSheetRow> Rows_;
+};
+
+// Reads a CSV table. `fileName` prefixes every failure: Exception("KNOBS.csv:4: ...") for a
 // fault in a row, Exception("KNOBS.csv: ...") for one of the whole file (empty, no rows, not
-// UTF-8). Column names are matched without regard to case; an unknown or repeated column is an
-// error naming it, as is a row with more cells than the header has columns.
-std::vector<TSheetRow> ReadSheetTable(std::string_view bytes, const std::string& fileName);
+// UTF-8, which names the encoding it looks like). An unknown or repeated column is an error
+// naming it. Reading stops once maxRows rows are read.
+std::vector<TSheetRow> ReadSheetTable(std::string_view bytes, const std::string& fileName,
+                                      std::size_t maxRows = SIZE_MAX);
+
+// The cell-level checks TSheetTableBuilder applies, for one cell of `column`: the text to use,
+// or throws Exception(what is wrong) without a location.
+std::string CheckSheetCell(TSheetColumn column, const TSheetCell& cell, bool typed);

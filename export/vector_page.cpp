@@ -138,9 +138,18 @@ private:
     static inline QString firstFailure_;
 };
 
+// Without shaping a PDF's or a printout's text holds no ligature glyphs ("ff" as one), so that a
+// viewer's search and copy find the words as typed.
+QFont UnshapedScaleFont() {
+    QFont font = ScaleFont();
+    font.setStyleStrategy(
+        static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 void PaintPdfPages(QPainter& painter, QPdfWriter& writer, const TVectorDocument& document) {
     const double pageScale = kPointsPerInch / document.UnitsPerInch;
-    painter.setFont(ScaleFont());
+    painter.setFont(UnshapedScaleFont());
     TPdfShapePainter draw(painter, document.TextAsPaths);
     for (std::size_t p = 0; p < document.Pages.size(); ++p) {
         if (p > 0 && !writer.newPage()) {
@@ -267,7 +276,7 @@ TVectorTile PaintVectorTile(int width, int height, double dpi, bool textAsPaths,
 
 void PaintTileShapes(QPainter& painter, const TVectorTile& tile, bool textAsPaths) {
     painter.save();
-    painter.setFont(ScaleFont());
+    painter.setFont(UnshapedScaleFont());
     TPdfShapePainter draw(painter, textAsPaths);
     for (const TPageShape& shape : tile.Shapes) {
         std::visit(draw, shape);

@@ -311,7 +311,14 @@ TEST(ExportCommand, ASheetTakesItsOptionsWithDefaultsOfA4TenAndFiveMillimetres) 
     };
     const TCase cases[] = {
         {{"--page", "letter"}, 612, 792, 10 * mm, 5 * mm},
-        {{"--page", "A4", "--margin", "0", "--gap", "0.1"}, 210 * mm, 297 * mm, 0, 0.1 * mm},
+        {{"--page", "legal"}, 612, 1008, 10 * mm, 5 * mm},
+        {{"--page", "A3"}, 297 * mm, 420 * mm, 10 * mm, 5 * mm},
+        {{"--page", "a5"}, 148 * mm, 210 * mm, 10 * mm, 5 * mm},
+        {{"--page", "A4", "--margin", "0.1", "--gap", "0.1"},
+         210 * mm,
+         297 * mm,
+         0.1 * mm,
+         0.1 * mm},
         {{"--page=300x200mm", "--margin=0.5in", "--gap=1cm"}, 300 * mm, 200 * mm, 36, 10 * mm},
         {{"--page", "8.5X11IN", "--margin", "36pt", "--gap", "2.5"}, 612, 792, 36, 2.5 * mm},
         {{"--page", "21x29.7cm"}, 210 * mm, 297 * mm, 10 * mm, 5 * mm},
@@ -338,8 +345,9 @@ TEST(ExportCommand, SheetRefusals) {
         std::vector<std::string> Arguments;
         std::string Reason;
     };
-    const std::string page = "--page wants a4, letter or WIDTHxHEIGHT with a unit (210x297mm, "
-                             "8.5x11in), not ";
+    const std::string page =
+        "--page wants a4, a3, a5, letter, legal or WIDTHxHEIGHT with a unit (210x297mm, "
+        "8.5x11in), not ";
     const TCase cases[] = {
         {{"--sheet", "k.csv", "-o", "s.png"},
          "a sheet is written as a PDF or an SVG: the output file must end in .pdf or .svg: "
@@ -362,7 +370,13 @@ TEST(ExportCommand, SheetRefusals) {
         {{"--page", "a4", "-o", "s.pdf"}, "--page is for a sheet: it needs --sheet TABLE"},
         {{"--cut-marks", "-o", "s.svg"}, "--cut-marks is for a sheet: it needs --sheet TABLE"},
         {{"--gap", "5mm", "-o", "s.svg"}, "--gap is for a sheet: it needs --sheet TABLE"},
-        {{"--sheet", "k.csv", "--page", "a5", "-o", "s.pdf"}, page + "'a5'"},
+        {{"--sheet", "k.csv", "--page", "a6", "-o", "s.pdf"}, page + "'a6'"},
+        {{"--sheet", "k.csv", "--margin", "0", "--cut-marks", "-o", "s.pdf"},
+         "--cut-marks reach 2 mm beyond each scale, off a page with --margin 0 mm: they need a "
+         "--margin of at least 2 mm"},
+        {{"--sheet", "k.csv", "--margin", "1mm", "--gap", "10mm", "--cut-marks", "-o", "s.pdf"},
+         "--cut-marks reach 3 mm beyond each scale, off a page with --margin 1 mm: they need a "
+         "--margin of at least 3 mm"},
         {{"--sheet", "k.csv", "--page", "210x", "-o", "s.pdf"}, page + "'210x'"},
         {{"--sheet", "k.csv", "--page", "210x297km", "-o", "s.pdf"}, page + "'210x297km'"},
         {{"--sheet", "k.csv", "--page", "0x297mm", "-o", "s.pdf"}, page + "'0x297mm'"},

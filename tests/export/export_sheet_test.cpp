@@ -5,6 +5,9 @@
 // spreadsheets write them, every fault with its file and line and no file written; the pages
 // measured and read back; each tile shape for shape the export of its row alone.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -48,6 +51,14 @@ std::string ManyRows(int rows) {
         table += "Knob " + std::to_string(i) + "\n";
     }
     return table;
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
 }
 
 struct TTableCase {
@@ -268,6 +279,59 @@ TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
          "characters.\n",
          0,
          {}},
+        {"rows of empty cells, as a spreadsheet writes blank rows, are no scales",
+         "caption,angle,,\nA,300,,\n" + Repeated(",,,\n", 200),
+         {},
+         "sheet.pdf",
+         false,
+         "",
+         1,
+         {"A"}},
+        {"a number that digit grouping would make another",
+         "caption,max\nA,22.030\n",
+         {},
+         "sheet.pdf",
+         false,
+         "knobs.csv:2: max '22.030' could be 22030 (with '.' grouping digits) or 22.03 (with '.' "
+         "the decimal mark): write 22030 or 22.03, which read one way only.\n",
+         0,
+         {}},
+        {"a heading-less column holding a note",
+         "caption,angle,,\nA,300,,\nB,270,,check\n",
+         {},
+         "sheet.pdf",
+         false,
+         "knobs.csv:3: column 4 has no heading, but holds 'check': name it in the header (caption, "
+         "angle, min, max, nominal, markings, limits, ring_diameter, size, copies) or empty it.\n",
+         0,
+         {}},
+        {"booleans as spreadsheets write them",
+         "caption,limits\nOn,TRUE\nCutoff,false\n",
+         {},
+         "sheet.pdf",
+         false,
+         "",
+         1,
+         // Found by a text search: the PDF's text has no "ff" ligature.
+         {"On", "Cutoff"}},
+        {"a Latin-1 table",
+         "caption\nCaf\xE9\n",
+         {},
+         "sheet.pdf",
+         false,
+         "knobs.csv:2: the table is not UTF-8 text; it looks like Latin-1 (ISO 8859-1) or "
+         "Windows-1252: save it as UTF-8 (in LibreOffice: File > Save As, Text CSV, \"Edit filter "
+         "settings\", Character set \"Unicode (UTF-8)\")\n",
+         0,
+         {}},
+        {"old-Mac line ends",
+         "angle\r300\rabc\r",
+         {},
+         "sheet.pdf",
+         false,
+         "knobs.csv:3: 'abc' is not a valid floating point value.\n",
+         0,
+         {}},
         {"a table that is not there",
          "caption\nA\n",
          {"--sheet", "missing.csv"},
@@ -310,6 +374,97 @@ TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
             EXPECT_NE(text.find(expected), std::string::npos) << expected;
         }
     }
+}
+
+// The same parts table as LibreOffice saved it, read from each form and from standard input: the
+// same sheet, byte for byte.
+TEST(ExportSheet, EachFormOfATableGivesTheSameSheet) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString tables = QStringLiteral(KNOBSCALE_TABLES) + "/";
+    std::string first;
+    const auto sheetOf = [&](const QStringList& table, const QString& input) {
+        const QString output = folder.filePath("sheet.svg");
+        QFile::remove(output);
+        const TRun run = RunProgram(QStringList{"--sheet"} << table << "--page"
+                                                           << "400x400mm"
+                                                           << "-o" << output,
+                                    folder.path(), HeadlessEnvironment(), [input]() {
+                                        if (!input.isEmpty()) {
+                                            const int fd =
+                                                open(input.toLocal8Bit().constData(), O_RDONLY);
+                                            dup2(fd, 0);
+                                        }
+                                    });
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        QFile file(output);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const std::string expected = sheetOf({tables + "panel_parts.ods"}, {});
+    EXPECT_NE(expected.find("Cutoff, &quot;fine&quot;"), std::string::npos);
+    for (const char* form : {"panel_parts.xlsx", "panel_parts-comma-raw.csv",
+                             "panel_parts-semicolon-raw.csv", "boolean_cells.xlsx"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(sheetOf({tables + form}, {}), expected);
+    }
+    for (const char* form : {"panel_parts.xlsx", "panel_parts-comma-raw.csv"}) {
+        SCOPED_TRACE(std::string("standard input: ") + form);
+        EXPECT_EQ(sheetOf({"-"}, tables + form), expected);
+    }
+    // The README's example table, as a spreadsheet too.
+    const QString docs = tables + "../../../docs/";
+    EXPECT_EQ(sheetOf({docs + "panel.ods"}, {}), sheetOf({docs + "panel.csv"}, {}));
+}
+
+TEST(ExportSheet, TheTableIsNeverTheOutput) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string table = "caption\nA\n";
+    WriteFile(folder.filePath("same.svg"), table);
+    QFile::link(folder.filePath("same.svg"), folder.filePath("other.svg"));
+    for (const char* output : {"same.svg", "other.svg", "./same.svg"}) {
+        SCOPED_TRACE(output);
+        const TRun run = RunProgram({"--sheet", "same.svg", "-o", output}, folder.path());
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, std::string("The table 'same.svg' is the output file '") + output +
+                               "': writing the sheet would replace the table; name another "
+                               "output file.\n");
+        QFile file(folder.filePath("same.svg"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), table);
+    }
+}
+
+TEST(ExportSheet, ColumnNamesInCapitalsInATurkishLocale) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WriteFile(folder.filePath("knobs.csv"), "CAPTION,MIN,LIMITS\nIzmir,1,YES\n");
+    QProcessEnvironment turkish = HeadlessEnvironment();
+    turkish.insert("LOCPATH", KNOBSCALE_TEST_LOCALES);
+    turkish.insert("LC_ALL", "tr_TR.UTF-8");
+    const TRun run =
+        RunProgram({"--sheet", "knobs.csv", "-o", "sheet.svg"}, folder.path(), turkish);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+}
+
+TEST(ExportSheet, EveryCaptionMakesAnSvgThatIsXml) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WriteFile(folder.filePath("knobs.csv"), "caption\nA\xEF\xBF\xBF"
+                                            "B\xEF\xBF\xBE\n");
+    const TRun run = RunProgram({"--sheet", "knobs.csv", "-o", "sheet.svg"}, folder.path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    QFile file(folder.filePath("sheet.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    EXPECT_TRUE(svg.contains("A\xEF\xBF\xBD"
+                             "B\xEF\xBF\xBD"));
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd()) {
+        reader.readNext();
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
 }
 
 // An SVG sheet or a single export, read back: the shapes of each placed tile, the shapes straight
