@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include <QCommandLineOption>
@@ -125,8 +126,14 @@ std::string Named(TCommandKey key) {
 
 std::string Typed(TCommandKey key) {
     const TCommandOption& option = CommandOption(key);
-    return (option.Short.empty() ? OptionName(key) : "-" + std::string(option.Short)) + " " +
-           std::string(option.ValueName);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "-" + a string.
+    std::string typed;
+    if (option.Short.empty()) {
+        typed = OptionName(key);
+    } else {
+        typed.append("-").append(option.Short);
+    }
+    return typed.append(" ").append(option.ValueName);
 }
 
 QString OptionText(std::string_view name) {
@@ -448,7 +455,12 @@ int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::o
 int RunExportCommand(const TExportCommand& command, std::ostream& err) {
     try {
         if (command.IsSheet) {
-            ExportSheet(command.Sheet, command.OutputPath);
+            std::ostringstream warnings;
+            ExportSheet(command.Sheet, command.OutputPath, &warnings);
+            std::istringstream lines(warnings.str());
+            for (std::string line; std::getline(lines, line);) {
+                err << EscapedForTerminal(ShortenedInTheMiddle(line, kLongestMessage)) << '\n';
+            }
         } else {
             ExportScale(command.Picture, command.OutputPath);
         }

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <variant>
 
 #include "errors/exceptions.h"
 #include "export/atomic_file.h"
 #include "export/sheet_source.h"
 #include "export/vector_page.h"
+#include "paint/scale_font.h"
 
 namespace {
 
@@ -73,6 +75,28 @@ struct TSheetTile {
     TSheetSize Points;
 };
 
+// Whether the caption, the tile's last label, lies wholly inside the drawing area. A scale laid
+// out for some sizes puts it partly or wholly off the picture, which the window shows as it is
+// and which then leaves no shape at all on the page.
+bool CaptionFits(const TVectorTile& tile, const std::string& caption) {
+    if (caption.empty()) {
+        return true;
+    }
+    const TPageText* text = nullptr;
+    for (const TPageShape& shape : tile.Shapes) {
+        if (const auto* label = std::get_if<TPageText>(&shape)) {
+            text = label;
+        }
+    }
+    if (text == nullptr || text->Text != caption) {
+        return false;
+    }
+    const TShapedText& cell = TextShapesOf(ScaleFont()).Of(caption);
+    const int top = text->Baseline - cell.Ascent;
+    return text->X >= 0 && top >= 0 && text->X + cell.Width <= tile.Width &&
+           top + cell.Height <= tile.Height;
+}
+
 } // namespace
 
 TSheetScale ReadSheetScale(const TSheetRow& row, const TSheetExport& sheet) {
@@ -113,7 +137,8 @@ std::vector<TPageMark> CutMarks(double x, double y, double width, double height,
     return marks;
 }
 
-std::string RenderSheet(const TSheetExport& given, std::string_view table) {
+std::string RenderSheet(const TSheetExport& given, std::string_view table,
+                        std::vector<std::string>* warnings) {
     // One row past the most scales a sheet holds is enough to refuse the table, and reading no
     // further keeps a huge one from filling the memory.
     const TSheetSource source =
@@ -140,6 +165,13 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table) {
             throw;
         } catch (const Exception& failure) {
             FailRow(sheet, row.Line, failure.Message());
+        }
+        if (warnings != nullptr && !CaptionFits(tile.Tile, scale.Picture.Entries.MarkingsCaption)) {
+            warnings->push_back(sheet.TablePath + ":" + std::to_string(row.Line) +
+                                ": warning: the caption does not fit the drawing area of " +
+                                std::to_string(scale.Picture.Width) + " x " +
+                                std::to_string(scale.Picture.Height) +
+                                " pixels and is drawn cut, as the window draws it");
         }
         tile.Points = {scale.Picture.Width * kPointsPerInch / scale.Picture.Dpi,
                        scale.Picture.Height * kPointsPerInch / scale.Picture.Dpi};
@@ -201,7 +233,7 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table) {
         sheet.Format == TExportFormat::Svg ? TVectorFormat::Svg : TVectorFormat::Pdf, document);
 }
 
-void ExportSheet(const TSheetExport& sheet, const std::string& path) {
+void ExportSheet(const TSheetExport& sheet, const std::string& path, std::ostream* warnings) {
     struct stat tableFile {};
     struct stat output {};
     if (sheet.TablePath != "-" && stat(sheet.TablePath.c_str(), &tableFile) == 0 &&
@@ -212,5 +244,11 @@ void ExportSheet(const TSheetExport& sheet, const std::string& path) {
     }
     TFileReplacement file(path);
     const std::string table = ReadTableFile(sheet.TablePath);
-    file.Commit(RenderSheet(sheet, table));
+    std::vector<std::string> said;
+    file.Commit(RenderSheet(sheet, table, &said));
+    if (warnings != nullptr) {
+        for (const std::string& warning : said) {
+            *warnings << warning << '\n';
+        }
+    }
 }

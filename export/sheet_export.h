@@ -6,6 +6,7 @@
 // A sheet: every scale of a table on print pages at its true size, each drawn exactly as the
 // export of one scale draws it, so the knobs of a whole panel print and cut in one go.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +55,14 @@ std::vector<TPageMark> CutMarks(double x, double y, double width, double height,
 // The finished file from the table's bytes. Every row is read, converted and drawn, and the
 // sheet laid out, before the file is made: a fault anywhere throws Exception naming the table
 // and, for a row, its line; nothing is returned then.
-std::string RenderSheet(const TSheetExport& sheet, std::string_view table);
+// A caption that does not fit its tile is drawn as the window draws it (cut, or not at all) and
+// named in `warnings`, when given: on a sheet the caption is the knob's name.
+std::string RenderSheet(const TSheetExport& sheet, std::string_view table,
+                        std::vector<std::string>* warnings = nullptr);
 
 // Opens `path` for replacing before any work, reads the table ("-": standard input), renders the
 // sheet and commits the file. A table that is the output file itself is refused before anything
 // is written. On any failure the exception passes on and `path` is left as it was.
-void ExportSheet(const TSheetExport& sheet, const std::string& path);
+// The warnings of the rendering are written to `warnings` once the file is written.
+void ExportSheet(const TSheetExport& sheet, const std::string& path,
+                 std::ostream* warnings = nullptr);

@@ -436,6 +436,21 @@ TEST(ExportSheet, TheTableIsNeverTheOutput) {
     }
 }
 
+TEST(ExportSheet, ACaptionOffItsTileIsDrawnAsTheWindowDrawsItAndNamed) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The default size keeps its caption; a wider area puts it below the picture, a lower one
+    // cuts it at the edge.
+    WriteFile(folder.filePath("knobs.csv"), "caption,size\nFits,\nGone,600x281\nCut,417x200\n");
+    const TRun run = RunProgram({"--sheet", "knobs.csv", "-o", "sheet.svg"}, folder.path());
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Err, "knobs.csv:3: warning: the caption does not fit the drawing area of 600 x "
+                       "281 pixels and is drawn cut, as the window draws it\n"
+                       "knobs.csv:4: warning: the caption does not fit the drawing area of 417 x "
+                       "200 pixels and is drawn cut, as the window draws it\n");
+    EXPECT_TRUE(QFile::exists(folder.filePath("sheet.svg")));
+}
+
 TEST(ExportSheet, ColumnNamesInCapitalsInATurkishLocale) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
