@@ -123,10 +123,7 @@ void TMainForm::Button1Click(QObject*) {
     Clipboard()->Assign(Image->Picture());
 }
 
-void TMainForm::PaintScale(int width, int height) {
-    if (redrawObserver_) {
-        redrawObserver_(width, height);
-    }
+TScaleEntries TMainForm::Entries() const {
     TScaleEntries entries;
     entries.PotAngle = PotAngleEdit->Text();
     entries.PotMinRes = PotMinResEdit->Text();
@@ -135,6 +132,14 @@ void TMainForm::PaintScale(int width, int height) {
     entries.MarkingsIndex = Markings->ItemIndex();
     entries.MarkingsCaption = Markings->SelectedItemText();
     entries.MechLimits = MechLimitsCheck->Checked();
+    return entries;
+}
+
+void TMainForm::PaintScale(int width, int height) {
+    if (redrawObserver_) {
+        redrawObserver_(width, height);
+    }
+    const TScaleEntries entries = Entries();
 
     // On a scaled screen the picture is drawn at the screen's own pixels, every size times the
     // device pixel ratio and the font with them, so its lines stay one pixel wide and crisp. At a

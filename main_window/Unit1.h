@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include "rendering/scale_painter.h"
 #include "widgets/button.h"
 #include "widgets/check_box.h"
 #include "widgets/edit.h"
@@ -45,6 +46,10 @@ public:
     // often the window redraws and for which size. The window keeps nothing else for them.
     using TRedrawObserver = std::function<void(int width, int height)>;
     void SetRedrawObserver(TRedrawObserver observer) { redrawObserver_ = std::move(observer); }
+
+    // The scale's texts and choices as the controls hold them now: what a redraw draws, and what
+    // saving and printing write.
+    TScaleEntries Entries() const;
 
     // Event handlers, bound to the controls' events by name in the form description (their map:
     // kEventBindings, below).

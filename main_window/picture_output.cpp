@@ -72,13 +72,7 @@ TTrueSize& RememberedTrueSize() {
 TScaleExport PictureOfTheWindow(const TMainForm& form, TExportFormat format,
                                 const TTrueSize& size) {
     TScaleExport picture;
-    picture.Entries.PotAngle = form.PotAngleEdit->Text();
-    picture.Entries.PotMinRes = form.PotMinResEdit->Text();
-    picture.Entries.PotMaxRes = form.PotMaxResEdit->Text();
-    picture.Entries.PotNomRes = form.PotNomResEdit->Text();
-    picture.Entries.MarkingsIndex = form.Markings->ItemIndex();
-    picture.Entries.MarkingsCaption = form.Markings->SelectedItemText();
-    picture.Entries.MechLimits = form.MechLimitsCheck->Checked();
+    picture.Entries = form.Entries();
     picture.Width = form.Image->Width();
     picture.Height = form.Image->Height();
     picture.Format = format;
