@@ -34,10 +34,18 @@ std::atomic<bool> signalTemporaryArmed{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flag");
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the folder");
 
-void RemoveTemporaryThenDie(int signal) {
+} // namespace
+
+void RemoveUnfinishedTemporary() noexcept {
     if (signalTemporaryArmed.load()) {
         unlinkat(signalFolderFd.load(), signalTemporary, 0);
     }
+}
+
+namespace {
+
+void RemoveTemporaryThenDie(int signal) {
+    RemoveUnfinishedTemporary();
     // SA_RESETHAND has restored the default action, and the signal stays blocked while this
     // handler runs: raised again, it is delivered on return and ends the program as it would have.
     raise(signal);

@@ -69,5 +69,9 @@ private:
     int fd_ = -1;
 };
 
+// Removes the named temporary file of a replacement under way, if there is one, for a program
+// that must end at once. Async-signal-safe: it only unlinks a name set aside beforehand.
+void RemoveUnfinishedTemporary() noexcept;
+
 // Opens and commits at once.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);

@@ -17,8 +17,11 @@
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
 #include "export/export_settings.h"
+#include "export/out_of_memory.h"
 #include "export/sheet_source.h"
+#include "export/standard_error_held.h"
 #include "paint/bitmap.h"
+#include "paint/scale_font.h"
 #include "scale/scale_geometry.h"
 
 namespace {
@@ -452,8 +455,35 @@ int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::o
     return kExitUsage;
 }
 
+namespace {
+
+// The font is looked up before any memory goes to the picture, and only with room to spare.
+// Fontconfig and Qt's font database do not survive running out of memory while they read (a line
+// printed for each file fontconfig could not read, a crash, a lock left held by an exception thrown
+// through code built without them); after them, a picture too large for what is left fails
+// cleanly. Fontconfig's lines are held back: on a good run they concern no picture, and when the
+// font cannot be found for lack of memory, the lack of memory is what the user must hear.
+void ReadTheFontFirst(std::ostream& err) {
+    if (AddressSpaceIsShort()) {
+        EndForLackOfMemory();
+    }
+    TStandardErrorHeld held;
+    try {
+        ScaleFont();
+    } catch (const EFontMissing&) {
+        if (AddressSpaceIsShort()) {
+            EndForLackOfMemory();
+        }
+        err << held.Release(); // fontconfig's own account of why, before the program's
+        throw;
+    }
+}
+
+} // namespace
+
 int RunExportCommand(const TExportCommand& command, std::ostream& err) {
     try {
+        ReadTheFontFirst(err);
         if (command.IsSheet) {
             std::ostringstream warnings;
             ExportSheet(command.Sheet, command.OutputPath, &warnings);

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "export/atomic_file.h"
+#include "export/out_of_memory.h"
+
 namespace {
 
 QtMessageHandler qtsOwnHandler = nullptr;
@@ -22,17 +25,20 @@ QtMessageHandler qtsOwnHandler = nullptr;
 // session (a missing runtime folder, few file handles, a non-UTF-8 locale) concern no picture,
 // and a successful run stays silent. Qt would abort after a fatal message, with a core dump; the
 // program instead says why and ends as a failed run does, with status 1 (an unfinished file has
-// no name and goes with the process). Its allocator failing is told in the program's words.
+// no name and goes with the process). Its allocator failing ends the program as any failed
+// allocation does.
 void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        if (text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)) {
-            static const char kMessage[] = "Not enough memory for this picture.\n";
-            [[maybe_unused]] const ssize_t written =
-                write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        // Qt says it ran out of memory, or says something else because it did (a platform
+        // plugin that could not load).
+        if (text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive) ||
+            AddressSpaceIsShort()) {
+            EndForLackOfMemory();
         } else {
             const QByteArray line = text.toLocal8Bit() + '\n';
             [[maybe_unused]] const ssize_t written =
                 write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
+            RemoveUnfinishedTemporary();
         }
         _exit(1);
     }

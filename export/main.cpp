@@ -9,8 +9,10 @@
 
 #include "export/export_command.h"
 #include "export/headless_application.h"
+#include "export/out_of_memory.h"
 
 int main(int argc, char** argv) {
+    EndCleanlyWhenMemoryRunsOut();
     const TExportCommand command =
         ParseExportCommand(std::vector<std::string>(argv + 1, argv + argc));
     if (command.Action != TExportAction::Export) {

@@ -4,52 +4,20 @@
 #include "export/scale_export.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include <QByteArray>
 #include <QImage>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "errors/exceptions.h"
 #include "export/atomic_file.h"
+#include "export/standard_error_held.h"
 #include "paint/png_encoding.h"
 #include "rendering/scale_redraw.h"
 
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
-
-// libpng, run out of memory, prints its own "libpng error: Out of memory" straight to standard
-// error before Qt's encoder gives up; the program's own one line follows. While the picture is
-// encoded the process's standard error goes nowhere, so that one line is all the user reads.
-class TStandardErrorSilenced {
-public:
-    TStandardErrorSilenced() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && nowhere >= 0) {
-            dup2(nowhere, STDERR_FILENO);
-        }
-        if (nowhere >= 0) {
-            close(nowhere);
-        }
-    }
-    ~TStandardErrorSilenced() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-
-    TStandardErrorSilenced(const TStandardErrorSilenced&) = delete;
-    TStandardErrorSilenced& operator=(const TStandardErrorSilenced&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 std::string RenderPng(const TScaleExport& picture) {
     const TRect area{0, 0, picture.Width, picture.Height};
@@ -65,9 +33,11 @@ std::string RenderPng(const TScaleExport& picture) {
     const int dotsPerMetre = static_cast<int>(std::lround(picture.Dpi / kMetresPerInch));
     shown.setDotsPerMeterX(dotsPerMetre);
     shown.setDotsPerMeterY(dotsPerMetre);
+    // libpng, run out of memory, prints its own "libpng error: Out of memory" before Qt's
+    // encoder gives up; the program's own one line below is all the user should read.
     QByteArray bytes;
     {
-        const TStandardErrorSilenced silenced;
+        const TStandardErrorHeld held;
         bytes = EncodePng(shown);
     }
     // Into memory, a picture that exists fails to encode only when memory runs out.

@@ -349,30 +349,26 @@ std::optional<QString> ProgramForMemoryLimits() {
 }
 
 TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
-    // Held back, not passed: since the program links the spreadsheet readers and the hardened
-    // release flags, a few limits between 70 and 105 MB end it now and then inside Qt's font
-    // and thread code (SIGSEGV, SIGABRT, "QMutex: destroying locked mutex") or blame the font.
-    // Set KNOBSCALE_MEMORY_SWEEP=1 to run the sweep while that is being mended.
-    if (qEnvironmentVariableIntValue("KNOBSCALE_MEMORY_SWEEP") != 1) {
-        GTEST_SKIP() << "out of memory does not yet fail cleanly at every limit; "
-                        "KNOBSCALE_MEMORY_SWEEP=1 runs the sweep";
-    }
     const std::optional<QString> program = ProgramForMemoryLimits();
     if (!program) {
         GTEST_SKIP() << "this build runs under AddressSanitizer, whose reserved address space no "
                         "limit can bound, and there is no release build at "
                      << KNOBSCALE_RELEASE_EXPORT_PROGRAM << " (make test builds it)";
     }
-    QTemporaryDir fontCache;
-    ASSERT_TRUE(fontCache.isValid());
-    QProcessEnvironment environment = HeadlessEnvironment();
-    environment.insert("FONTCONFIG_FILE", PrivateFontConfig(fontCache));
     QString rows = "caption,copies\n";
     for (int row = 0; row < 500; ++row) {
         rows += QString("knob %1,1\n").arg(row);
     }
+    // Runs the program within an address space of `kilobytes`; a run the program's own code does
+    // not end (a signal, an abort) fails the test unless `beforeItsCode`.
     const auto runWithin = [&](rlim_t kilobytes, const QStringList& arguments,
-                               const QString& folder) {
+                               const QString& folder, bool beforeItsCode = false) {
+        // Fontconfig starved while it reads a font folder can write an empty cache for it; a
+        // cache of each run's own keeps one run's failure from hiding the font from the next.
+        QTemporaryDir fontCache;
+        EXPECT_TRUE(fontCache.isValid());
+        QProcessEnvironment environment = HeadlessEnvironment();
+        environment.insert("FONTCONFIG_FILE", PrivateFontConfig(fontCache));
         QProcess process;
         process.setProgram(*program);
         process.setChildProcessModifier(Limit(RLIMIT_AS, kilobytes << 10));
@@ -382,28 +378,34 @@ TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
         process.start();
         TRun run;
         EXPECT_TRUE(process.waitForFinished(120000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
-            << "killed by signal " << process.exitCode() << " within " << kilobytes
-            << " KiB: " << arguments.join(' ').toStdString();
+        if (!beforeItsCode) {
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
+                << "killed by signal " << process.exitCode() << " within " << kilobytes
+                << " KiB: " << arguments.join(' ').toStdString();
+        }
         run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.Err = process.readAllStandardError().toStdString();
         return run;
     };
-    // The least address space in which the program starts and writes a picture of one pixel.
-    rlim_t least = 0;
-    for (rlim_t kilobytes = 40 << 10; kilobytes <= 1024 << 10 && least == 0; kilobytes += 4 << 10) {
+    // The least address space in which the program's libraries load and its own code runs far
+    // enough to print its version. Below it the dynamic loader, or a library's initialiser, ends
+    // it in its own words before any code of the program can; from a megabyte above it, with room
+    // for what varies from run to run, every ending is the program's.
+    rlim_t loads = 0;
+    for (rlim_t kilobytes = 40 << 10; kilobytes <= 1024 << 10 && loads == 0; kilobytes += 1 << 10) {
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        if (runWithin(kilobytes, {"--size", "1x1", "-o", "dot.png"}, folder.path()).ExitCode == 0) {
-            least = kilobytes;
+        if (runWithin(kilobytes, {"--version"}, folder.path(), true).ExitCode == 0) {
+            loads = kilobytes;
         }
     }
-    ASSERT_GT(least, 0u);
+    ASSERT_GT(loads, 0u);
+    const rlim_t least = loads + (1 << 10);
 
     const struct {
         const char* What;
         QStringList Arguments;
-        rlim_t Span; // KiB above the least in which the export goes from failing to succeeding
+        rlim_t Span; // KiB above that in which the export goes from failing to succeeding
     } exports[] = {
         {"PNG", {"--size", "3000x2000", "-o", "scale.png"}, 40 << 10},
         {"PDF", {"--size", "3000x2000", "-o", "scale.pdf"}, 56 << 10},

@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "export/standard_error_held.h"
+
+#include <cstddef>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+TStandardErrorHeld::TStandardErrorHeld() {
+    std::fflush(stderr);
+    held_ = memfd_create("held standard error", MFD_CLOEXEC);
+    saved_ = held_ >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+    if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) {
+        GiveBack();
+    }
+}
+
+TStandardErrorHeld::~TStandardErrorHeld() {
+    GiveBack();
+}
+
+std::string TStandardErrorHeld::Release() {
+    std::fflush(stderr);
+    std::string text;
+    if (held_ >= 0) {
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = pread(held_, buffer, sizeof buffer, at);
+            if (got <= 0) {
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(got));
+            at += got;
+        }
+    }
+    GiveBack();
+    return text;
+}
+
+void TStandardErrorHeld::GiveBack() noexcept {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    if (held_ >= 0) {
+        close(held_);
+        held_ = -1;
+    }
+}
