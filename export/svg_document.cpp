@@ -155,12 +155,6 @@ void Write(std::string& svg, const TPageText& text, TTextOutlines* outlines) {
            Escaped(text.Text), "</text>\n");
 }
 
-bool IsTheWholePage(const TVectorDocument& document, const TPlacedTile& placed) {
-    const TVectorTile& tile = *placed.Tile;
-    return placed.X == 0 && placed.Y == 0 && tile.Dpi == document.UnitsPerInch &&
-           tile.Width == document.Width && tile.Height == document.Height;
-}
-
 std::string ClipId(const TVectorTile& tile) {
     return "tile-" + std::to_string(tile.Width) + "x" + std::to_string(tile.Height);
 }

@@ -90,12 +90,6 @@ private:
     TTextOutlines outlines_;
 };
 
-bool IsTheWholePage(const TVectorDocument& document, const TPlacedTile& placed) {
-    const TVectorTile& tile = *placed.Tile;
-    return placed.X == 0 && placed.Y == 0 && tile.Dpi == document.UnitsPerInch &&
-           tile.Width == document.Width && tile.Height == document.Height;
-}
-
 // What Qt's PDF engine reports only as a warning, a stream it could not compress (no memory for
 // zlib, say), leaves that stream empty: the page would come out blank. Such a warning while the
 // PDF is made fails it; every message still goes on to the handler that was there before.
@@ -295,6 +289,12 @@ std::string WriteVectorDocument(TVectorFormat format, const TVectorDocument& doc
         throw Exception("A PDF needs at least one page");
     }
     return PdfDocument(document);
+}
+
+bool IsTheWholePage(const TVectorDocument& document, const TPlacedTile& placed) {
+    const TVectorTile& tile = *placed.Tile;
+    return placed.X == 0 && placed.Y == 0 && tile.Dpi == document.UnitsPerInch &&
+           tile.Width == document.Width && tile.Height == document.Height;
 }
 
 TVectorDocument PageOfOneTile(const TVectorTile& tile) {

@@ -66,6 +66,10 @@ struct TVectorDocument {
     std::vector<TVectorPageContent> Pages;
 };
 
+// Whether the tile is the page itself (at the page's origin, its size and density): such a tile
+// needs no clip, which would only add to the file.
+bool IsTheWholePage(const TVectorDocument& document, const TPlacedTile& placed);
+
 // The finished file: a PDF of as many pages as the document has, whose page box is exactly the
 // page size in points, or an SVG whose view box is 0 0 Width Height. An SVG is one page: a
 // document of any other number throws Exception, as does a page the PDF device cannot take.
