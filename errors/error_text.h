@@ -15,3 +15,7 @@ std::string MessageWithFullStop(const std::string& message);
 // in the window's message box: what a message repeats of a huge argument stays readable, and its
 // reason, at the end, stays in it. UTF-8 characters are never cut.
 std::string ShortenedInTheMiddle(const std::string& text, std::size_t longest);
+
+// `text` fit for a terminal: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
+// shown as \xNN, so a message that repeats the user's text cannot steer the terminal.
+std::string EscapedForTerminal(const std::string& text);

@@ -50,7 +50,3 @@ int AnswerExportCommand(const TExportCommand& command, std::ostream& out, std::o
 // it has set from the environment). Silent on success. A failure is written to `err` as the
 // window's error box shows it. Returns kExitWritten or kExitFailed.
 int RunExportCommand(const TExportCommand& command, std::ostream& err);
-
-// `text` fit for a terminal: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
-// shown as \xNN, so a message that repeats the user's text cannot steer the terminal.
-std::string EscapedForTerminal(const std::string& text);

@@ -445,28 +445,4 @@ TEST(ExportCommand, ArgumentsComeThroughByteForByte) {
     EXPECT_EQ(command.Picture.Format, TExportFormat::Svg);
 }
 
-TEST(ExportCommand, MessagesShowControlCharactersEscaped) {
-    struct TCase {
-        std::string Text, Shown;
-    };
-    const TCase cases[] = {
-        {"plain text, 12,5 and 'quotes'", "plain text, 12,5 and 'quotes'"},
-        {"\x1B[31mred\x1B[0m", "\\x1B[31mred\\x1B[0m"},
-        {"line\nbreak\ttab\rreturn\b\x7F", "line\\x0Abreak\\x09tab\\x0Dreturn\\x08\\x7F"},
-        {std::string("nul\0byte", 8), "nul\\x00byte"},
-        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x9B",
-         "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x9B"},
-        {"\xC2\x9B"
-         "31m C1 \xC2\x85",
-         "\\xC2\\x9B31m C1 \\xC2\\x85"}, // CSI and NEL
-        {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
-        {"latin-1 \xE9 and \x9B", "latin-1 \\xE9 and \\x9B"},
-        {"overlong \xC0\x9B \xE0\x80\x9B", "overlong \\xC0\\x9B \\xE0\\x80\\x9B"},
-        {"cut \xE2\x82", "cut \\xE2\\x82"},
-    };
-    for (const TCase& c : cases) {
-        EXPECT_EQ(EscapedForTerminal(c.Text), c.Shown);
-    }
-}
-
 } // namespace
