@@ -13,7 +13,11 @@
 namespace {
 
 std::string Quoted(std::string_view given) {
-    return "'" + std::string(given) + "'";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "'" + a string when it
+    // optimises.
+    std::string quoted;
+    quoted.reserve(given.size() + 2);
+    return quoted.append("'").append(given).append("'");
 }
 
 std::string Wants(std::string_view name, const std::string& wanted, std::string_view given) {

@@ -30,7 +30,13 @@ namespace ss = orcus::spreadsheet;
 namespace {
 
 [[noreturn]] void Fail(const std::string& where, int row, const std::string& what) {
-    throw Exception(where + (row > 0 ? ":" + std::to_string(row) : std::string()) + ": " + what);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about ":" + a string when it
+    // optimises.
+    std::string message = where;
+    if (row > 0) {
+        message.append(":").append(std::to_string(row));
+    }
+    throw Exception(message.append(": ").append(what));
 }
 
 // Whether a number format shows a date or a time: a day, month, year, hour or second code
