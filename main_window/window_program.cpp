@@ -3,6 +3,7 @@
 
 #include "main_window/window_program.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QSize>
 #include <QString>
@@ -22,6 +23,10 @@ QIcon WindowIcon() {
 
 void StartMainWindow(TApplication& application) {
     application.setWindowIcon(WindowIcon());
+    // The desktop entry the window belongs to, named before the window exists: a Wayland desktop
+    // knows a window by this app id alone, and shows that entry's name and icon in its dock and
+    // switcher. On X11 the window class stays the program's name, which the entry names too.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KNOBSCALE_DESKTOP_ENTRY));
     Application->Initialize();
     Application->CreateForm(MainForm);
 }

@@ -9,9 +9,6 @@ include(GNUInstallDirs)
 set(KNOBSCALE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(KNOBSCALE_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 
-# The name software centres know the program by, reverse-DNS as AppStream wants it.
-# The desktop entry carries the same name.
-set(KNOBSCALE_APPSTREAM_ID "org.knobscale.knobscale")
 # The program's licence, as SPDX names it (COPYING, packaging/copyright).
 set(KNOBSCALE_LICENSE "GPL-3.0-or-later")
 set(KNOBSCALE_PACKAGE_MAINTAINER "Knob Scale developers <knobscale@users.invalid>"
