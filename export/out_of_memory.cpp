@@ -24,8 +24,10 @@ constexpr std::size_t kProbeBytes = std::size_t{16} << 20;
 // library's complaints are being held back from it.
 int messageFd = STDERR_FILENO;
 
+std::terminate_handler standardTerminate = nullptr;
+
 // An exception that left a destructor or a function that promised none: for lack of memory, it
-// ends the program as such; anything else aborts as it would have.
+// ends the program as such; anything else goes on to the standard handler, which names it.
 [[noreturn]] void Terminate() noexcept {
     try {
         if (const std::exception_ptr current = std::current_exception()) {
@@ -37,6 +39,9 @@ int messageFd = STDERR_FILENO;
     }
     if (AddressSpaceIsShort()) {
         EndForLackOfMemory();
+    }
+    if (standardTerminate != nullptr) {
+        standardTerminate();
     }
     std::abort();
 }
@@ -80,7 +85,7 @@ void EndCleanlyWhenMemoryRunsOut() {
         messageFd = fd;
     }
     std::set_new_handler(EndForLackOfMemory);
-    std::set_terminate(Terminate);
+    standardTerminate = std::set_terminate(Terminate);
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer reports a crash better than this can, and under it the address space is
     // never short: its reservations leave no limit to reach.
