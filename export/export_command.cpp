@@ -17,6 +17,7 @@
 #include "errors/exceptions.h"
 #include "export/export_options.h"
 #include "export/export_settings.h"
+#include "export/open_files.h"
 #include "export/out_of_memory.h"
 #include "export/sheet_source.h"
 #include "export/standard_error_held.h"
@@ -349,6 +350,9 @@ void ReadTheFontFirst(std::ostream& err) {
     } catch (const EFontMissing&) {
         if (AddressSpaceIsShort()) {
             EndForLackOfMemory();
+        }
+        if (const std::optional<std::string> limit = TooFewOpenFiles("to read the fonts")) {
+            throw EOutOfResources(*limit);
         }
         err << held.Release(); // fontconfig's own account of why, before the program's
         throw;

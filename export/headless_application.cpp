@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <QtGlobal>
 
 #include "export/atomic_file.h"
+#include "export/open_files.h"
 #include "export/out_of_memory.h"
 
 namespace {
@@ -34,12 +37,12 @@ void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const
         if (text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive) ||
             AddressSpaceIsShort()) {
             EndForLackOfMemory();
-        } else {
-            const QByteArray line = text.toLocal8Bit() + '\n';
-            [[maybe_unused]] const ssize_t written =
-                write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
-            RemoveUnfinishedTemporary();
         }
+        // Or it names a plugin to reinstall when too few files may be open to load one.
+        const std::optional<std::string> limit = TooFewOpenFiles("to start");
+        const std::string line = limit ? *limit + ".\n" : text.toLocal8Bit().toStdString() + '\n';
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+        RemoveUnfinishedTemporary();
         _exit(1);
     }
     if (type == QtCriticalMsg && qtsOwnHandler != nullptr) {

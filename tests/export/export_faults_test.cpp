@@ -334,9 +334,11 @@ TEST(ExportFaults, AnySignalDuringAnExportLeavesNothingBehind) {
     }
 }
 
-// The program a memory limit can be tried on: a sanitizer reserves terabytes of address space,
-// so a sanitized build is tried through the release build of the same sources when there is one.
-std::optional<QString> ProgramForMemoryLimits() {
+// The program tight limits can be tried on: a sanitizer reserves terabytes of address space, and
+// its checks open pipes of their own (with none to be had, it takes a sound object for a broken
+// one), so a sanitized build is tried through the release build of the same sources when there
+// is one.
+std::optional<QString> ProgramForTightLimits() {
 #if defined(__SANITIZE_ADDRESS__)
     const QString release = QStringLiteral(KNOBSCALE_RELEASE_EXPORT_PROGRAM);
     if (!QFileInfo(release).isExecutable()) {
@@ -349,7 +351,7 @@ std::optional<QString> ProgramForMemoryLimits() {
 }
 
 TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
-    const std::optional<QString> program = ProgramForMemoryLimits();
+    const std::optional<QString> program = ProgramForTightLimits();
     if (!program) {
         GTEST_SKIP() << "this build runs under AddressSanitizer, whose reserved address space no "
                         "limit can bound, and there is no release build at "
@@ -449,6 +451,55 @@ TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
         }
         EXPECT_GT(failed, 0);
         EXPECT_GT(written, 0);
+    }
+}
+
+// With too few files allowed open, Qt cannot load its platform plugin and fontconfig cannot read
+// its configuration; their own words would suggest reinstalling the program or rebuilding the font
+// cache. The limit itself is named instead. The child keeps only its standard streams, so what it
+// can open is the same wherever the test runs.
+TEST(ExportFaults, TooFewOpenFilesAreNamedAsTheCause) {
+    const std::optional<QString> program = ProgramForTightLimits();
+    if (!program) {
+        GTEST_SKIP() << "this build runs under the sanitizers, whose checks need files of their "
+                        "own, and there is no release build at "
+                     << KNOBSCALE_RELEASE_EXPORT_PROGRAM << " (make test builds it)";
+    }
+    QTemporaryDir fontCache;
+    ASSERT_TRUE(fontCache.isValid());
+    QProcessEnvironment environment = HeadlessEnvironment();
+    environment.insert("FONTCONFIG_FILE", PrivateFontConfig(fontCache));
+    const struct {
+        rlim_t Limit;
+        const char* Doing;
+    } cases[] = {{4, "to start"}, {7, "to read the fonts"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Limit);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("scale.png");
+        WriteOld(path);
+        QProcess process;
+        process.setProgram(*program);
+        process.setArguments({"-o", "scale.png"});
+        process.setWorkingDirectory(folder.path());
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([limit = c.Limit] {
+            close_range(3, ~0U, 0);
+            Limit(RLIMIT_NOFILE, limit)();
+        });
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        const std::string err = process.readAllStandardError().toStdString();
+        const std::string said = std::string("Too few files may be open at once ") + c.Doing +
+                                 ": the limit (ulimit -n) is " + std::to_string(c.Limit) +
+                                 "; allow at least ";
+        EXPECT_EQ(err.rfind(said, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(FolderEntries(folder.path()), QStringList{"scale.png"});
+        EXPECT_EQ(Bytes(path), kOldBytes);
     }
 }
 
