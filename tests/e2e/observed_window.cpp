@@ -17,6 +17,8 @@
 //   the button) | resize W H (the outer size, the window's own size set for it)
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -111,31 +113,75 @@ void OpenPictureMenu() {
     });
 }
 
+// Answers the modal dialogs that open from now on, one at a time and each once (a dialog the
+// window keeps is a new one each time it opens): `answer` is given each with its place in line,
+// and returns false once it has answered the last.
+void AnswerDialogs(std::function<bool(QDialog*, int)> answer) {
+    auto* answering = new QTimer(MainForm);
+    auto* showing = new QDialog*(nullptr);
+    auto* count = new int(0);
+    QObject::connect(answering, &QTimer::timeout, answering, [=]() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == *showing) {
+            return; // none, or the one answered, still closing
+        }
+        *showing = dialog;
+        if (dialog != nullptr && !answer(dialog, (*count)++)) {
+            answering->stop();
+            answering->deleteLater();
+            delete showing;
+            delete count;
+        }
+    });
+    answering->start(20);
+}
+
+// A window's shortcut works only while the window is active, and a dialog just closed gives the
+// activation back when the compositor says so: the key waits for that (5 s at most).
+void PressInTheWindow(QKeySequence::StandardKey key) {
+    auto* waiting = new QTimer(MainForm);
+    auto* tries = new int(0);
+    QObject::connect(waiting, &QTimer::timeout, waiting, [=]() {
+        if (QApplication::activeWindow() != MainForm && ++*tries < 250) {
+            return;
+        }
+        waiting->stop();
+        waiting->deleteLater();
+        delete tries;
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keySequence(focused ? focused : MainForm, key);
+    });
+    waiting->start(20);
+}
+
 // Ctrl+S in the window, then the file dialog answered with `path` as typed and the size question
 // with its defaults, as a user who presses Return there.
 void SaveByKey(const QString& path) {
-    auto* answering = new QTimer(MainForm);
-    auto* answered = new int(0);
-    QObject::connect(answering, &QTimer::timeout, answering, [answering, answered, path]() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog->property("answered").toBool()) {
-            return;
-        }
-        dialog->setProperty("answered", true);
+    AnswerDialogs([path](QDialog* dialog, int place) {
         if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
             files->findChild<QLineEdit*>("fileNameEdit")->setText(path);
         }
         QTimer::singleShot(0, dialog, &QDialog::accept);
-        if (++*answered == 2) {
-            answering->stop();
-            delete answered;
+        return place == 0;
+    });
+    PressInTheWindow(QKeySequence::Save);
+}
+
+// Ctrl+P in the window, the size question answered with its defaults, then the print dialog that
+// follows cancelled; answered "ok print TITLE|TITLE" with the two dialogs' titles.
+void PrintByKey() {
+    auto titles = std::make_shared<QStringList>();
+    AnswerDialogs([titles](QDialog* dialog, int place) {
+        *titles << dialog->windowTitle();
+        if (place == 0) {
+            QTimer::singleShot(0, dialog, &QDialog::accept);
+            return true;
         }
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+        Say("ok print " + titles->join('|'));
+        return false;
     });
-    answering->start(20);
-    QTimer::singleShot(0, MainForm, []() {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keySequence(focused ? focused : MainForm, QKeySequence::Save);
-    });
+    PressInTheWindow(QKeySequence::Print);
 }
 
 TEdit* Entry(const QString& name) {
@@ -183,6 +229,9 @@ void Command(const QString& line) {
         return; // answered once the menu is open
     } else if (verb == "save" && words.size() == 2) {
         SaveByKey(words[1]);
+    } else if (verb == "print") {
+        PrintByKey();
+        return; // answered once the print dialog has opened
     } else if (verb == "resize" && words.size() == 3) {
         const QSize frame = MainForm->frameGeometry().size() - MainForm->size();
         MainForm->resize(words[1].toInt() - frame.width(), words[2].toInt() - frame.height());
