@@ -193,7 +193,8 @@ TEST(SheetTable, OldMacLineEndsNumberTheRows) {
 TEST(SheetTable, ColumnNamesMatchInAsciiCaseWhateverTheLocale) {
     // A Turkish locale lowers I to a dotless i, which would make MIN no column.
     if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) {
-        GTEST_SKIP() << "no tr_TR.UTF-8 locale here; the program test runs it with its own";
+        GTEST_SKIP() << "no tr_TR.UTF-8 locale here (ctest gives the tests' own through "
+                        "LOCPATH)";
     }
     std::vector<TSheetRow> rows;
     EXPECT_NO_THROW(rows = ReadSheetTable("CAPTION,MIN,LIMITS\nA,1,yes\n", "knobs.csv"));
