@@ -49,17 +49,7 @@ std::optional<TExportFormat> FormatOf(const std::string& path) {
     if (dot == std::string::npos || dot == 0) {
         return std::nullopt;
     }
-    const std::string extension = ToLowerAscii(std::string_view(name).substr(dot + 1));
-    if (extension == "png") {
-        return TExportFormat::Png;
-    }
-    if (extension == "svg") {
-        return TExportFormat::Svg;
-    }
-    if (extension == "pdf") {
-        return TExportFormat::Pdf;
-    }
-    return std::nullopt;
+    return FormatOfExtension(std::string_view(name).substr(dot + 1));
 }
 
 TExportCommand UsageError(std::string reason) {

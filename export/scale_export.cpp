@@ -11,6 +11,7 @@
 
 #include "errors/exceptions.h"
 #include "export/atomic_file.h"
+#include "export/export_lengths.h"
 #include "export/standard_error_held.h"
 #include "paint/png_encoding.h"
 #include "rendering/scale_redraw.h"
@@ -18,6 +19,15 @@
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
+
+constexpr struct {
+    TExportFormat Format;
+    const char* Extension;
+} kExtensions[] = {
+    {TExportFormat::Png, "png"},
+    {TExportFormat::Svg, "svg"},
+    {TExportFormat::Pdf, "pdf"},
+};
 
 std::string RenderPng(const TScaleExport& picture) {
     const TRect area{0, 0, picture.Width, picture.Height};
@@ -57,6 +67,25 @@ std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
 }
 
 } // namespace
+
+const char* ExtensionOf(TExportFormat format) {
+    for (const auto& known : kExtensions) {
+        if (known.Format == format) {
+            return known.Extension;
+        }
+    }
+    throw Exception("Unknown export format");
+}
+
+std::optional<TExportFormat> FormatOfExtension(std::string_view extension) {
+    const std::string lower = ToLowerAscii(extension);
+    for (const auto& known : kExtensions) {
+        if (lower == known.Extension) {
+            return known.Format;
+        }
+    }
+    return std::nullopt;
+}
 
 TVectorTile PaintScaleTile(const TScaleExport& picture) {
     // The redraw's order: layout and angle before any device exists, then DrawScale.

@@ -6,7 +6,9 @@
 // The scale written to a file: a PNG with the very pixels the window shows, or an SVG or PDF page
 // painted from the same element list through the same canvas calls, on the raster's pixels.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "export/form_initial_values.h"
 #include "export/vector_page.h"
@@ -14,6 +16,12 @@
 #include "rendering/scale_painter.h"
 
 enum class TExportFormat { Png, Svg, Pdf };
+
+// A format's file name extension, lower case and without the dot; and the format an extension
+// names, in any ASCII case (nothing for any other). The command line and the window's file dialog
+// both go by these.
+const char* ExtensionOf(TExportFormat format);
+std::optional<TExportFormat> FormatOfExtension(std::string_view extension);
 
 // The markings choices as the window offers them.
 inline constexpr int kMarkingsHz = 0;

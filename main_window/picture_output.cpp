@@ -3,6 +3,7 @@
 
 #include "main_window/picture_output.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,14 +43,13 @@ namespace {
 
 struct TFilter {
     const char* Text;
-    const char* Extension;
     TExportFormat Format;
 };
 
 constexpr TFilter kFilters[] = {
-    {"PNG image (*.png)", "png", TExportFormat::Png},
-    {"SVG drawing (*.svg)", "svg", TExportFormat::Svg},
-    {"PDF document (*.pdf)", "pdf", TExportFormat::Pdf},
+    {"PNG image (*.png)", TExportFormat::Png},
+    {"SVG drawing (*.svg)", TExportFormat::Svg},
+    {"PDF document (*.pdf)", TExportFormat::Pdf},
 };
 
 constexpr const char* kDraggedFileName = "knob-scale.png";
@@ -100,11 +100,9 @@ QString SaveFilters() {
 }
 
 TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
-    const QString suffix = QFileInfo(chosen).suffix().toLower();
-    for (const TFilter& filter : kFilters) {
-        if (suffix == QLatin1String(filter.Extension)) {
-            return {chosen, filter.Format};
-        }
+    if (const std::optional<TExportFormat> format =
+            FormatOfExtension(QFileInfo(chosen).suffix().toStdString())) {
+        return {chosen, *format};
     }
     const TFilter* by = &kFilters[0];
     for (const TFilter& filter : kFilters) {
@@ -112,7 +110,7 @@ TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
             by = &filter;
         }
     }
-    return {chosen + QLatin1Char('.') + QLatin1String(by->Extension), by->Format};
+    return {chosen + QLatin1Char('.') + QLatin1String(ExtensionOf(by->Format)), by->Format};
 }
 
 void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
