@@ -350,12 +350,18 @@ std::optional<QString> ProgramForTightLimits() {
 #endif
 }
 
+// Why a test of tight limits skips when there is no such program.
+std::string NoProgramForTightLimits() {
+    return std::string("this build runs under the sanitizers, whose reserved address space no "
+                       "limit can bound and whose checks need files of their own, and there is no "
+                       "release build at ") +
+           KNOBSCALE_RELEASE_EXPORT_PROGRAM + " (make test builds it)";
+}
+
 TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
     const std::optional<QString> program = ProgramForTightLimits();
     if (!program) {
-        GTEST_SKIP() << "this build runs under AddressSanitizer, whose reserved address space no "
-                        "limit can bound, and there is no release build at "
-                     << KNOBSCALE_RELEASE_EXPORT_PROGRAM << " (make test builds it)";
+        GTEST_SKIP() << NoProgramForTightLimits();
     }
     QString rows = "caption,copies\n";
     for (int row = 0; row < 500; ++row) {
@@ -371,6 +377,10 @@ TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
         EXPECT_TRUE(fontCache.isValid());
         QProcessEnvironment environment = HeadlessEnvironment();
         environment.insert("FONTCONFIG_FILE", PrivateFontConfig(fontCache));
+        if (!beforeItsCode) {
+            return RunProgram(arguments, folder, environment, Limit(RLIMIT_AS, kilobytes << 10),
+                              *program);
+        }
         QProcess process;
         process.setProgram(*program);
         process.setChildProcessModifier(Limit(RLIMIT_AS, kilobytes << 10));
@@ -380,13 +390,7 @@ TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
         process.start();
         TRun run;
         EXPECT_TRUE(process.waitForFinished(120000));
-        if (!beforeItsCode) {
-            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
-                << "killed by signal " << process.exitCode() << " within " << kilobytes
-                << " KiB: " << arguments.join(' ').toStdString();
-        }
         run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.Err = process.readAllStandardError().toStdString();
         return run;
     };
     // The least address space in which the program's libraries load and its own code runs far
@@ -461,9 +465,7 @@ TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
 TEST(ExportFaults, TooFewOpenFilesAreNamedAsTheCause) {
     const std::optional<QString> program = ProgramForTightLimits();
     if (!program) {
-        GTEST_SKIP() << "this build runs under the sanitizers, whose checks need files of their "
-                        "own, and there is no release build at "
-                     << KNOBSCALE_RELEASE_EXPORT_PROGRAM << " (make test builds it)";
+        GTEST_SKIP() << NoProgramForTightLimits();
     }
     QTemporaryDir fontCache;
     ASSERT_TRUE(fontCache.isValid());
@@ -479,20 +481,15 @@ TEST(ExportFaults, TooFewOpenFilesAreNamedAsTheCause) {
         ASSERT_TRUE(folder.isValid());
         const QString path = folder.filePath("scale.png");
         WriteOld(path);
-        QProcess process;
-        process.setProgram(*program);
-        process.setArguments({"-o", "scale.png"});
-        process.setWorkingDirectory(folder.path());
-        process.setProcessEnvironment(environment);
-        process.setChildProcessModifier([limit = c.Limit] {
-            close_range(3, ~0U, 0);
-            Limit(RLIMIT_NOFILE, limit)();
-        });
-        process.start();
-        ASSERT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 1);
-        const std::string err = process.readAllStandardError().toStdString();
+        const TRun run = RunProgram(
+            {"-o", "scale.png"}, folder.path(), environment,
+            [limit = c.Limit] {
+                close_range(3, ~0U, 0);
+                Limit(RLIMIT_NOFILE, limit)();
+            },
+            *program);
+        EXPECT_EQ(run.ExitCode, 1);
+        const std::string& err = run.Err;
         const std::string said = std::string("Too few files may be open at once ") + c.Doing +
                                  ": the limit (ulimit -n) is " + std::to_string(c.Limit) +
                                  "; allow at least ";

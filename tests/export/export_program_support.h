@@ -57,12 +57,14 @@ inline QProcessEnvironment HeadlessEnvironment() {
     return environment;
 }
 
-// `childSetUp` runs in the child between fork and exec (limits, another user).
+// `childSetUp` runs in the child between fork and exec (limits, another user). A run the program
+// does not end itself (a signal, an abort) is a test failure.
 inline TRun RunProgram(const QStringList& arguments, const QString& folder,
                        const QProcessEnvironment& environment = HeadlessEnvironment(),
-                       const std::function<void()>& childSetUp = {}) {
+                       const std::function<void()>& childSetUp = {},
+                       const QString& program = QStringLiteral(KNOBSCALE_EXPORT_PROGRAM)) {
     QProcess process;
-    process.setProgram(QStringLiteral(KNOBSCALE_EXPORT_PROGRAM));
+    process.setProgram(program);
     if (childSetUp) {
         process.setChildProcessModifier(childSetUp);
     }
@@ -72,8 +74,11 @@ inline TRun RunProgram(const QStringList& arguments, const QString& folder,
     process.start();
     TRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << KNOBSCALE_EXPORT_PROGRAM
-                      << " did not finish normally: " << process.errorString().toStdString();
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
+                      << " did not finish normally: " << process.errorString().toStdString()
+                      << (process.exitStatus() == QProcess::CrashExit
+                              ? " (signal " + std::to_string(process.exitCode()) + ")"
+                              : std::string());
         process.kill();
         process.waitForFinished();
         return run;
