@@ -19,6 +19,7 @@
 #include "export/atomic_file.h"
 #include "export/open_files.h"
 #include "export/out_of_memory.h"
+#include "export/standard_error_held.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const
         // Or it names a plugin to reinstall when too few files may be open to load one.
         const std::optional<std::string> limit = TooFewOpenFiles("to start");
         const std::string line = limit ? *limit + ".\n" : text.toLocal8Bit().toStdString() + '\n';
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+        [[maybe_unused]] const ssize_t written =
+            write(UnheldStandardError(), line.data(), line.size());
         RemoveUnfinishedTemporary();
         _exit(1);
     }

@@ -9,20 +9,16 @@
 #include <exception>
 #include <new>
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "export/atomic_file.h"
+#include "export/standard_error_held.h"
 
 namespace {
 
 // More than any one step of a library's start-up asks for at once, far less than a picture.
 constexpr std::size_t kProbeBytes = std::size_t{16} << 20;
-
-// Where the message goes: standard error as it was when the program started, even while a
-// library's complaints are being held back from it.
-int messageFd = STDERR_FILENO;
 
 std::terminate_handler standardTerminate = nullptr;
 
@@ -65,7 +61,8 @@ void CrashHandler(int signal) {
 void EndForLackOfMemory() noexcept {
     RemoveUnfinishedTemporary();
     static const char kMessage[] = "Not enough memory for this picture.\n";
-    [[maybe_unused]] const ssize_t written = write(messageFd, kMessage, sizeof kMessage - 1);
+    [[maybe_unused]] const ssize_t written =
+        write(UnheldStandardError(), kMessage, sizeof kMessage - 1);
     _exit(1);
 }
 
@@ -80,10 +77,6 @@ bool AddressSpaceIsShort() noexcept {
 }
 
 void EndCleanlyWhenMemoryRunsOut() {
-    const int fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd >= 0) {
-        messageFd = fd;
-    }
     std::set_new_handler(EndForLackOfMemory);
     standardTerminate = std::set_terminate(Terminate);
 #if !defined(__SANITIZE_ADDRESS__)

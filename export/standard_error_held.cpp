@@ -3,6 +3,7 @@
 
 #include "export/standard_error_held.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 
@@ -10,13 +11,26 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace {
+
+std::atomic<int> unheld{STDERR_FILENO};
+static_assert(std::atomic<int>::is_always_lock_free, "signal handlers read it");
+
+} // namespace
+
+int UnheldStandardError() noexcept {
+    return unheld.load();
+}
+
 TStandardErrorHeld::TStandardErrorHeld() {
     std::fflush(stderr);
     held_ = memfd_create("held standard error", MFD_CLOEXEC);
     saved_ = held_ >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
     if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) {
         GiveBack();
+        return;
     }
+    unheld.store(saved_);
 }
 
 TStandardErrorHeld::~TStandardErrorHeld() {
@@ -45,6 +59,7 @@ void TStandardErrorHeld::GiveBack() noexcept {
     std::fflush(stderr);
     if (saved_ >= 0) {
         dup2(saved_, STDERR_FILENO);
+        unheld.store(STDERR_FILENO);
         close(saved_);
         saved_ = -1;
     }

@@ -8,6 +8,10 @@
 
 #include <string>
 
+// Where the user reads the program's own messages: standard error, or while it is held, the real
+// one behind it. Async-signal-safe, for a program that must say why it ends at once.
+int UnheldStandardError() noexcept;
+
 // While it lives, whatever anything in the process writes to standard error is kept in memory
 // instead. Best effort: where the holding cannot be set up, standard error stays as it was.
 class TStandardErrorHeld {

@@ -474,7 +474,7 @@ TEST(ExportFaults, TooFewOpenFilesAreNamedAsTheCause) {
     const struct {
         rlim_t Limit;
         const char* Doing;
-    } cases[] = {{4, "to start"}, {7, "to read the fonts"}};
+    } cases[] = {{4, "to start"}, {6, "to read the fonts"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Limit);
         QTemporaryDir folder;
