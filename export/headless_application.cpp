@@ -25,6 +25,14 @@ namespace {
 
 QtMessageHandler qtsOwnHandler = nullptr;
 
+// While the application object is being built, Qt speaks only of the session it finds: the
+// platform, its theme, the runtime folder. Its platform set-up looks for a "flatpak-info" file in
+// the runtime folder, to decide whether to ask a desktop portal for dialogs, and so creates the
+// folder XDG_RUNTIME_DIR names when it is missing; where that fails (a folder under one that does
+// not exist, as in a service's environment) Qt reports it as a critical message, on one machine
+// and not on another that happens to have the parent folder. None of this concerns a picture.
+bool buildingTheApplication = false;
+
 // Passes on only what the user must know, what stops the program; Qt's warnings and notes on a
 // session (a missing runtime folder, few file handles, a non-UTF-8 locale) concern no picture,
 // and a successful run stays silent. Qt would abort after a fatal message, with a core dump; the
@@ -47,7 +55,7 @@ void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const
         RemoveUnfinishedTemporary();
         _exit(1);
     }
-    if (type == QtCriticalMsg && qtsOwnHandler != nullptr) {
+    if (type == QtCriticalMsg && !buildingTheApplication && qtsOwnHandler != nullptr) {
         qtsOwnHandler(type, context, text);
     }
 }
@@ -69,7 +77,9 @@ THeadlessApplication::THeadlessApplication(const char* programName) : programNam
     unsetenv("QT_FATAL_WARNINGS");
     unsetenv("QT_FATAL_CRITICALS");
     qtsOwnHandler = qInstallMessageHandler(KeepSevereMessages);
+    buildingTheApplication = true;
     application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    buildingTheApplication = false;
 }
 
 THeadlessApplication::~THeadlessApplication() {

@@ -13,8 +13,8 @@ class QGuiApplication;
 // Starts Qt for painting only, always off-screen whatever QT_QPA_PLATFORM says and without the
 // session's platform theme, so the program works the same with or without a display (a desktop, a
 // terminal over the network, cron, CI). While it lives, only Qt's critical and fatal messages are
-// printed: what Qt remarks (a missing runtime folder, a non-UTF-8 locale) concerns a session, not a
-// picture, so a successful run stays silent, and QT_FATAL_WARNINGS cannot turn such a remark into
+// printed, and while it is built only fatal ones: what Qt remarks (a runtime folder it cannot
+// make, a non-UTF-8 locale) concerns a session, not a picture, so a successful run stays silent, and QT_FATAL_WARNINGS cannot turn such a remark into
 // an abort. Like any QCoreApplication it sets the C locale from the environment, so entry texts
 // read afterwards use the user's decimal separator.
 class THeadlessApplication {

@@ -95,6 +95,17 @@ TEST(ExportFaults, EachFaultFailsInOneLineAndLeavesTheOldFileAlone) {
     ASSERT_TRUE(fontCache.isValid());
     const QString fontConfig = PrivateFontConfig(fontCache);
     const QString sheet = "caption,copies\nfirst,3\nsecond,2\n";
+    // A folder of mode 0755 that is not ours: as root one made and given away, else the system's.
+    QTemporaryDir runtimeParent;
+    ASSERT_TRUE(runtimeParent.isValid());
+    QString othersFolder = "/usr";
+    if (geteuid() == 0) {
+        othersFolder = runtimeParent.filePath("others");
+        ASSERT_TRUE(QDir().mkdir(othersFolder));
+        const QByteArray path = othersFolder.toLocal8Bit();
+        ASSERT_EQ(chown(path.constData(), 65534, 65534), 0);
+        ASSERT_EQ(chmod(path.constData(), 0755), 0);
+    }
     const TFaultCase cases[] = {
         {"over the file size limit: an error, not SIGXFSZ",
          {"--size", "2000x2000", "-o", "scale.png"},
@@ -124,13 +135,36 @@ TEST(ExportFaults, EachFaultFailsInOneLineAndLeavesTheOldFileAlone) {
          {},
          1,
          "Cannot write the file 'scale.svg': it is a socket, not a regular file.\n"},
-        {"QT_FATAL_WARNINGS cannot abort a good run",
+        // Qt's platform set-up looks into the runtime folder and makes it when it is missing:
+        // under a file it can be made on no machine, and Qt says so before any handler of ours
+        // could be asked; a folder of another user's it refuses with another remark.
+        {"QT_FATAL_WARNINGS cannot abort a good run, nor a runtime folder Qt cannot make",
          {"-o", "scale.pdf"},
          TTarget::OldFile,
          {},
          [](QProcessEnvironment& e) {
              e.insert("QT_FATAL_WARNINGS", "1");
-             e.insert("XDG_RUNTIME_DIR", "/nonexistent/runtime");
+             e.insert("XDG_RUNTIME_DIR", "/dev/null/runtime");
+         },
+         0,
+         ""},
+        {"no runtime folder named",
+         {"-o", "scale.png"},
+         TTarget::OldFile,
+         {},
+         [](QProcessEnvironment& e) {
+             e.insert("QT_FATAL_WARNINGS", "1");
+             e.remove("XDG_RUNTIME_DIR");
+         },
+         0,
+         ""},
+        {"a runtime folder of another user's, open to all",
+         {"-o", "scale.svg"},
+         TTarget::OldFile,
+         {},
+         [&othersFolder](QProcessEnvironment& e) {
+             e.insert("QT_FATAL_WARNINGS", "1");
+             e.insert("XDG_RUNTIME_DIR", othersFolder);
          },
          0,
          ""},
