@@ -20,8 +20,8 @@
 #include "bench/summary_reporter.h"
 #include "errors/exceptions.h"
 #include "export/headless_application.h"
-#include "export/sheet_export.h"
-#include "export/sheet_source.h"
+#include "sheet/sheet_export.h"
+#include "sheet/sheet_source.h"
 #include "tests/support/private_runtime_dir.h"
 
 namespace {

@@ -15,15 +15,16 @@
 
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
+#include "export/command_options.h"
 #include "export/export_options.h"
-#include "export/export_settings.h"
-#include "export/open_files.h"
-#include "export/out_of_memory.h"
-#include "export/sheet_source.h"
-#include "export/standard_error_held.h"
+#include "output/scale_settings.h"
 #include "paint/bitmap.h"
 #include "paint/scale_font.h"
 #include "scale/scale_geometry.h"
+#include "sheet/sheet_source.h"
+#include "system/open_files.h"
+#include "system/out_of_memory.h"
+#include "system/standard_error_held.h"
 
 namespace {
 
@@ -356,7 +357,12 @@ int RunExportCommand(const TExportCommand& command, std::ostream& err) {
         ReadTheFontFirst(err);
         if (command.IsSheet) {
             std::ostringstream warnings;
-            ExportSheet(command.Sheet, command.OutputPath, &warnings);
+            try {
+                ExportSheet(command.Sheet, command.OutputPath, &warnings);
+            } catch (const ESheetOverOneSvgPage& pages) {
+                throw Exception(pages.Message() + ": write a PDF, or choose a larger " +
+                                OptionName(TCommandKey::Page));
+            }
             std::istringstream lines(warnings.str());
             for (std::string line; std::getline(lines, line);) {
                 err << EscapedForTerminal(ShortenedInTheMiddle(line, kLongestMessage)) << '\n';

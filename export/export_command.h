@@ -10,20 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "export/export_lengths.h"
-#include "export/scale_export.h"
-#include "export/sheet_export.h"
+#include "output/export_lengths.h"
+#include "output/scale_export.h"
 #include "paint/bitmap.h"
 #include "rendering/picture_area.h"
+#include "sheet/sheet_export.h"
 
 inline constexpr int kExitWritten = 0;
 inline constexpr int kExitFailed = 1; // the scale or the file failed
 inline constexpr int kExitUsage = 2;  // the command line cannot be run
-
-// A PNG is cut from the window's raster, which is the drawing area plus the window's frame and is
-// bound like any raster: each side at most kMaxRasterSide pixels, at most kMaxRasterBytes in all.
-inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
-inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
 
 enum class TExportAction { Export, Help, Version, UsageError };
 

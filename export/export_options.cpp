@@ -10,9 +10,9 @@
 #include <QLatin1String>
 #include <QStringList>
 
-#include "export/export_command.h"
-#include "export/export_lengths.h"
-#include "export/export_settings.h"
+#include "export/command_options.h"
+#include "output/export_lengths.h"
+#include "output/scale_settings.h"
 #include "paint/bitmap.h"
 #include "rendering/picture_area.h"
 

@@ -12,7 +12,8 @@
 #include <QCommandLineParser>
 #include <QString>
 
-#include "export/export_settings.h"
+#include "export/command_options.h"
+#include "output/scale_settings.h"
 
 inline constexpr char kExportProgram[] = "knobscale-export";
 

@@ -16,10 +16,10 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "export/atomic_file.h"
-#include "export/open_files.h"
-#include "export/out_of_memory.h"
-#include "export/standard_error_held.h"
+#include "system/atomic_file.h"
+#include "system/open_files.h"
+#include "system/out_of_memory.h"
+#include "system/standard_error_held.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "export/export_command.h"
 #include "export/headless_application.h"
-#include "export/out_of_memory.h"
+#include "system/out_of_memory.h"
 
 int main(int argc, char** argv) {
     EndCleanlyWhenMemoryRunsOut();

@@ -92,8 +92,9 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
     Label4 = description.Label4;
     Button2 = description.Button2;
     MechLimitsCheck = description.MechLimitsCheck;
+    // The picture's context menu, shortcuts and drag; owned by the window.
     new TPictureOutput(
-        *this); // the picture's context menu, shortcuts and drag; owned by the window
+        {this, Image, [this]() { return Entries(); }, [this]() { Button1Click(Button2); }});
 }
 
 TMainForm::~TMainForm() = default;

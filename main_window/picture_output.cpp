@@ -9,16 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QImage>
 #include <QKeySequence>
 #include <QMimeData>
@@ -27,17 +22,14 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "errors/exceptions.h"
-#include "export/atomic_file.h"
-#include "export/export_lengths.h"
-#include "main_window/Unit1.h"
+#include "output/export_lengths.h"
+#include "system/atomic_file.h"
 #include "widgets/event_handler.h"
+#include "widgets/image.h"
 
 namespace {
 
@@ -64,17 +56,12 @@ QString Millimetres(double inches) {
 
 } // namespace
 
-TTrueSize& RememberedTrueSize() {
-    static TTrueSize size;
-    return size;
-}
-
-TScaleExport PictureOfTheWindow(const TMainForm& form, TExportFormat format,
+TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat format,
                                 const TTrueSize& size) {
     TScaleExport picture;
-    picture.Entries = form.Entries();
-    picture.Width = form.Image->Width();
-    picture.Height = form.Image->Height();
+    picture.Entries = source.Entries();
+    picture.Width = source.Image->Width();
+    picture.Height = source.Image->Height();
     picture.Format = format;
     picture.TextAsPaths = size.TextAsPaths && format != TExportFormat::Png;
     if (!size.ByRingDiameter) {
@@ -143,75 +130,9 @@ void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
     painter.end();
 }
 
-TTrueSizeDialog::TTrueSizeDialog(QWidget* parent, const TTrueSize& size, bool outlinesApply)
-    : QDialog(parent) {
-    setWindowTitle(QStringLiteral("True size"));
-    byRing_ = new QRadioButton(QStringLiteral("Outer &ring diameter:"));
-    byRing_->setObjectName(QStringLiteral("byRingDiameter"));
-    ring_ = new QDoubleSpinBox;
-    ring_->setObjectName(QStringLiteral("ringDiameter"));
-    ring_->setAccessibleName(QStringLiteral("Outer ring diameter"));
-    ring_->setDecimals(2);
-    ring_->setRange(0.01, 100000);
-    ring_->setSuffix(QStringLiteral(" mm"));
-    ring_->setValue(size.RingDiameterMm);
-    byDpi_ = new QRadioButton(QStringLiteral("&Dots per inch:"));
-    byDpi_->setObjectName(QStringLiteral("byDpi"));
-    dpi_ = new QSpinBox;
-    dpi_->setObjectName(QStringLiteral("dpi"));
-    dpi_->setAccessibleName(QStringLiteral("Dots per inch"));
-    dpi_->setRange(kMinDpi, kMaxDpi);
-    dpi_->setValue(size.Dpi);
-    outlines_ = new QCheckBox(QStringLiteral("&Labels as outlines (for cutters and engravers)"));
-    outlines_->setObjectName(QStringLiteral("textAsPaths"));
-    outlines_->setChecked(size.TextAsPaths);
-    outlines_->setEnabled(outlinesApply);
-    (size.ByRingDiameter ? byRing_ : byDpi_)->setChecked(true);
-    ring_->setEnabled(size.ByRingDiameter);
-    dpi_->setEnabled(!size.ByRingDiameter);
-    connect(byRing_, &QRadioButton::toggled, ring_, &QWidget::setEnabled);
-    connect(byDpi_, &QRadioButton::toggled, dpi_, &QWidget::setEnabled);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(byRing_, 0, 0);
-    grid->addWidget(ring_, 0, 1);
-    grid->addWidget(byDpi_, 1, 0);
-    grid->addWidget(dpi_, 1, 1);
-    grid->addWidget(outlines_, 2, 0, 1, 2);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(buttons);
-}
-
-TTrueSize TTrueSizeDialog::Size() const {
-    TTrueSize size;
-    size.ByRingDiameter = byRing_->isChecked();
-    size.RingDiameterMm = ring_->value();
-    size.Dpi = dpi_->value();
-    size.TextAsPaths = outlines_->isChecked();
-    return size;
-}
-
-namespace {
-
-// Asks for the true size, starting from the last answer; false when cancelled.
-bool AskTrueSize(QWidget* parent, bool outlinesApply, TTrueSize& size) {
-    TTrueSizeDialog dialog(parent, RememberedTrueSize(), outlinesApply);
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    size = dialog.Size();
-    RememberedTrueSize() = size;
-    return true;
-}
-
-} // namespace
-
-TPictureOutput::TPictureOutput(TMainForm& form) : QObject(&form), form_(form), image_(form.Image) {
-    TImage* image = form.Image;
+TPictureOutput::TPictureOutput(TPictureSource source)
+    : QObject(source.Window), source_(std::move(source)), image_(source_.Image) {
+    TImage* image = source_.Image;
     copy_ = new QAction(QStringLiteral("&Copy picture"), this);
     save_ = new QAction(QStringLiteral("&Save as…"), this);
     save_->setShortcut(QKeySequence::Save);
@@ -223,8 +144,7 @@ TPictureOutput::TPictureOutput(TMainForm& form) : QObject(&form), form_(form), i
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
     }
-    connect(copy_, &QAction::triggered, this,
-            [this]() { RunEventHandler([this]() { form_.Button1Click(form_.Button2); }); });
+    connect(copy_, &QAction::triggered, this, [this]() { RunEventHandler(source_.Copy); });
     connect(save_, &QAction::triggered, this, &TPictureOutput::SaveAs);
     connect(print_, &QAction::triggered, this, &TPictureOutput::Print);
     connect(preview_, &QAction::triggered, this, &TPictureOutput::PrintPreview);
@@ -246,7 +166,7 @@ void TPictureOutput::SaveAs() {
                                   ? QDir::current().filePath(QStringLiteral("knob-scale.png"))
                                   : lastPath_;
         const QString chosen = QFileDialog::getSaveFileName(
-            &form_, QStringLiteral("Save the scale as"), start, SaveFilters(), &filter);
+            source_.Window, QStringLiteral("Save the scale as"), start, SaveFilters(), &filter);
         if (chosen.isEmpty()) {
             return;
         }
@@ -254,19 +174,19 @@ void TPictureOutput::SaveAs() {
         lastPath_ = target.Path;
         lastFilter_ = filter;
         TTrueSize size;
-        if (!AskTrueSize(&form_, target.Format != TExportFormat::Png, size)) {
+        if (!AskTrueSize(source_.Window, target.Format != TExportFormat::Png, size)) {
             return;
         }
-        ExportScale(PictureOfTheWindow(form_, target.Format, size), ToPath(target.Path));
+        ExportScale(PictureOfTheWindow(source_, target.Format, size), ToPath(target.Path));
     });
 }
 
 std::optional<std::pair<TVectorTile, bool>> TPictureOutput::TileToPrint() {
     TTrueSize size;
-    if (!AskTrueSize(&form_, true, size)) {
+    if (!AskTrueSize(source_.Window, true, size)) {
         return std::nullopt;
     }
-    const TScaleExport picture = PictureOfTheWindow(form_, TExportFormat::Pdf, size);
+    const TScaleExport picture = PictureOfTheWindow(source_, TExportFormat::Pdf, size);
     return std::pair{PaintScaleTile(picture), picture.TextAsPaths};
 }
 
@@ -287,7 +207,7 @@ void TPictureOutput::Print() {
             return;
         }
         QPrinter& printer = Printer();
-        QPrintDialog dialog(&printer, &form_);
+        QPrintDialog dialog(&printer, source_.Window);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         if (dialog.exec() != QDialog::Accepted) {
             return;
@@ -302,7 +222,7 @@ void TPictureOutput::PrintPreview() {
         if (!tile) {
             return;
         }
-        QPrintPreviewDialog dialog(&Printer(), &form_);
+        QPrintPreviewDialog dialog(&Printer(), source_.Window);
         connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&tile](QPrinter* printer) {
             RunEventHandler([&]() { PrintTile(*printer, tile->first, tile->second); });
         });
@@ -346,9 +266,9 @@ QMimeData* TPictureOutput::DragData() {
     // The picture's PNG as Save as writes it, at the last true size where that gives a dpi.
     TScaleExport picture;
     try {
-        picture = PictureOfTheWindow(form_, TExportFormat::Png, RememberedTrueSize());
+        picture = PictureOfTheWindow(source_, TExportFormat::Png, RememberedTrueSize());
     } catch (const Exception&) {
-        picture = PictureOfTheWindow(form_, TExportFormat::Png, TTrueSize{false, 0, 96, false});
+        picture = PictureOfTheWindow(source_, TExportFormat::Png, TTrueSize{false, 0, 96, false});
     }
     const std::string png = RenderScaleExport(picture);
     if (!dragFolder_) {
@@ -371,7 +291,7 @@ QMimeData* TPictureOutput::DragData() {
 
 void TPictureOutput::DragOut() {
     RunEventHandler([this]() {
-        auto* drag = new QDrag(form_.Image);
+        auto* drag = new QDrag(source_.Image);
         drag->setMimeData(DragData());
         drag->exec(Qt::CopyAction);
     });

@@ -8,43 +8,39 @@
 // written and pages painted by the export's own code, so a file saved here is the file
 // knobscale-export writes for the same values.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-#include <QDialog>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 
-#include "export/scale_export.h"
-#include "export/vector_page.h"
+#include "main_window/true_size_dialog.h"
+#include "output/scale_export.h"
+#include "output/vector_page.h"
 
 class QAction;
 class QMimeData;
-class QCheckBox;
-class QDoubleSpinBox;
 class QPrinter;
-class QRadioButton;
-class QSpinBox;
 class QTemporaryDir;
-class TMainForm;
+class QWidget;
+class TImage;
 
-// How large a saved or printed scale is on paper, asked as the export asks it: the outer ring's
-// diameter (its dpi worked out from the drawing area) or a dpi; and the labels as outlines.
-struct TTrueSize {
-    bool ByRingDiameter = true;
-    double RingDiameterMm = 40;
-    int Dpi = 96;
-    bool TextAsPaths = false;
+// What the picture's ways out need of the window: the window itself, for dialogs to belong to; its
+// picture area; the entries and choices as they stand; and the Copy button's work.
+struct TPictureSource {
+    QWidget* Window;
+    TImage* Image;
+    std::function<TScaleEntries()> Entries;
+    std::function<void()> Copy;
 };
-
-// The choice last made, kept while the program runs.
-TTrueSize& RememberedTrueSize();
 
 // The window's current picture as an export: the controls' entries and the picture area's
 // drawing size, at the true size given. A ring diameter that no allowed dpi gives throws
 // Exception with the export's message.
-TScaleExport PictureOfTheWindow(const TMainForm& form, TExportFormat format, const TTrueSize& size);
+TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat format,
+                                const TTrueSize& size);
 
 // The file a save dialog's answer names: the format by the name's extension (.png, .svg, .pdf in
 // any case), or, without one of those, by the chosen filter, whose extension is then added.
@@ -62,28 +58,13 @@ QString SaveFilters();
 // painted.
 void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths);
 
-// The true-size question, its fields named for tests and screen readers.
-class TTrueSizeDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    TTrueSizeDialog(QWidget* parent, const TTrueSize& size, bool outlinesApply);
-    TTrueSize Size() const;
-
-private:
-    QRadioButton* byRing_;
-    QDoubleSpinBox* ring_;
-    QRadioButton* byDpi_;
-    QSpinBox* dpi_;
-    QCheckBox* outlines_;
-};
-
 // The picture's menu, shortcuts and drag, attached to a main window for its lifetime.
 class TPictureOutput : public QObject {
     Q_OBJECT
 
 public:
-    explicit TPictureOutput(TMainForm& form);
+    // Parented to the source's window, whose picture area it serves.
+    explicit TPictureOutput(TPictureSource source);
     ~TPictureOutput() override;
 
     QAction* CopyAction() const { return copy_; }
@@ -110,7 +91,7 @@ private:
     QPrinter& Printer();
     void DragOut();
 
-    TMainForm& form_;
+    TPictureSource source_;
     QObject* image_; // compared only
     QAction* copy_;
     QAction* save_;

@@ -16,10 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "errors/exceptions.h"
+#include "export/command_options.h"
 #include "export/export_command.h"
-#include "export/export_settings.h"
-#include "export/sheet_export.h"
-#include "export/sheet_table.h"
+#include "output/scale_settings.h"
+#include "sheet/sheet_export.h"
+#include "sheet/sheet_table.h"
 
 namespace {
 

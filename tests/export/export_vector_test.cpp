@@ -20,7 +20,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include "export/page_canvas.h"
+#include "paint/page_canvas.h"
 #include "paint/scale_font.h"
 #include "tests/export/export_program_support.h"
 

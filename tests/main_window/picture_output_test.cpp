@@ -42,9 +42,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "export/scale_export.h"
 #include "main_window/Unit1.h"
 #include "main_window/picture_output.h"
+#include "output/scale_export.h"
 #include "tests/main_window/headless_main_form.h"
 
 namespace {
@@ -511,7 +511,8 @@ TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
 
     // Where the ring must be: the scale's page centred on the paper, at the ring's dpi.
     const TScaleExport picture =
-        PictureOfTheWindow(*MainForm, TExportFormat::Pdf, {true, kRingMm, 96, false});
+        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}},
+                           TExportFormat::Pdf, {true, kRingMm, 96, false});
     const TVectorTile tile = PaintScaleTile(picture);
     const TPageEllipse* ring = nullptr;
     for (const TPageShape& shape : tile.Shapes) {

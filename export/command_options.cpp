@@ -1,0 +1,82 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "export/command_options.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "output/export_lengths.h"
+#include "sheet/sheet_export.h"
+
+namespace {
+
+std::string Default(const std::string& value) {
+    return " (default " + value + ")";
+}
+
+std::string Millimetres(double points) {
+    return Shown(points / kPointsPerMillimetre) + "mm";
+}
+
+constexpr TCommandOption kCommandOptions[] = {
+    {TCommandKey::TextAsPaths, "text-as-paths", "", "", TCommandUse::Both,
+     [] {
+         return std::string("SVG and PDF: every label as glyph outlines instead of text, and "
+                            "lines cut where a label's box covers them (for cutters)");
+     }},
+    {TCommandKey::Sheet, "sheet", "", "TABLE", TCommandUse::SheetOnly,
+     [] {
+         return std::string(
+             "a sheet: every scale of the table TABLE on PDF pages (or one SVG page), each at "
+             "its true size and exactly as its own export draws it, in the table's order. TABLE "
+             "is a CSV file (comma or semicolon separated, UTF-8), an .ods or .xlsx spreadsheet "
+             "(FILE.ods:SHEET for a sheet other than the first) or - for standard input. A "
+             "header row names the columns (below), then one scale a row");
+     }},
+    {TCommandKey::Page, "page", "", "SIZE", TCommandUse::SheetOnly,
+     [] {
+         return std::string(
+             "the sheet's page: a4 (default), a3, a5, letter, legal, or WIDTHxHEIGHT "
+             "in mm, cm, in or pt");
+     }},
+    {TCommandKey::Margin, "margin", "", "LENGTH", TCommandUse::SheetOnly,
+     [] { return "around the page's edges" + Default(Millimetres(TSheetExport{}.Margin)); }},
+    {TCommandKey::Gap, "gap", "", "LENGTH", TCommandUse::SheetOnly,
+     [] { return "between the scales" + Default(Millimetres(TSheetExport{}.Gap)); }},
+    {TCommandKey::CutMarks, "cut-marks", "", "", TCommandUse::SheetOnly,
+     [] { return std::string("thin marks at the corners of each scale's drawing area"); }},
+    {TCommandKey::Output, "output", "o", "FILE", TCommandUse::Always,
+     [] {
+         return std::string(
+             "the file to write, ending in .png, .svg or .pdf (a sheet: .pdf or .svg)");
+     }},
+    {TCommandKey::Help, "help", "", "", TCommandUse::Always,
+     [] { return std::string("show this help and exit"); }},
+    {TCommandKey::Version, "version", "", "", TCommandUse::Always,
+     [] { return std::string("show the version and exit"); }},
+};
+
+constexpr bool CommandOptionsInKeyOrder() {
+    for (std::size_t k = 0; k < std::size(kCommandOptions); ++k) {
+        if (static_cast<std::size_t>(kCommandOptions[k].Key) != k) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(CommandOptionsInKeyOrder());
+
+} // namespace
+
+std::span<const TCommandOption> CommandOptions() {
+    return kCommandOptions;
+}
+
+const TCommandOption& CommandOption(TCommandKey key) {
+    return kCommandOptions[static_cast<std::size_t>(key)];
+}
+
+std::string OptionName(TCommandKey key) {
+    return "--" + std::string(CommandOption(key).Option);
+}

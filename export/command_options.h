@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// The options of knobscale-export that describe the file or the sheet rather than a scale, each
+// written down once beside the scale settings' table (output/scale_settings.h).
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// The options of the command itself, which describe the file or the sheet rather than a scale.
+enum class TCommandKey { TextAsPaths, Sheet, Page, Margin, Gap, CutMarks, Output, Help, Version };
+
+// Which command lines an option belongs to.
+enum class TCommandUse { Both, SheetOnly, Always };
+
+struct TCommandOption {
+    TCommandKey Key;
+    std::string_view Option;    // typed as "--" + Option
+    std::string_view Short;     // typed as "-" + Short as well; empty: none
+    std::string_view ValueName; // empty: a switch
+    TCommandUse Use;
+    std::string (*Help)();
+};
+
+std::span<const TCommandOption> CommandOptions();
+const TCommandOption& CommandOption(TCommandKey key);
+
+// An option as the user types it: "--sheet".
+std::string OptionName(TCommandKey key);

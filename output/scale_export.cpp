@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "output/scale_export.h"
+
+#include <cmath>
+#include <memory>
+
+#include <QByteArray>
+#include <QImage>
+
+#include "errors/exceptions.h"
+#include "output/export_lengths.h"
+#include "paint/png_encoding.h"
+#include "rendering/scale_redraw.h"
+#include "system/atomic_file.h"
+#include "system/standard_error_held.h"
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+constexpr struct {
+    TExportFormat Format;
+    const char* Extension;
+} kExtensions[] = {
+    {TExportFormat::Png, "png"},
+    {TExportFormat::Svg, "svg"},
+    {TExportFormat::Pdf, "pdf"},
+};
+
+std::string RenderPng(const TScaleExport& picture) {
+    const TRect area{0, 0, picture.Width, picture.Height};
+    std::unique_ptr<TBitmap> raster = RedrawScale(
+        picture.Width, picture.Height, picture.Entries,
+        {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
+    // What the window's picture area shows, the raster's top-left width x height, read in place:
+    // a cut copy would double the memory of a large picture. The density is stated on this view,
+    // which it alone holds; stated on a shared picture it would copy all the pixels.
+    const QImage& full = raster->Image();
+    QImage shown(full.constBits(), picture.Width, picture.Height, full.bytesPerLine(),
+                 full.format());
+    const int dotsPerMetre = static_cast<int>(std::lround(picture.Dpi / kMetresPerInch));
+    shown.setDotsPerMeterX(dotsPerMetre);
+    shown.setDotsPerMeterY(dotsPerMetre);
+    // libpng, run out of memory, prints its own "libpng error: Out of memory" before Qt's
+    // encoder gives up; the program's own one line below is all the user should read.
+    QByteArray bytes;
+    {
+        const TStandardErrorHeld held;
+        bytes = EncodePng(shown);
+    }
+    // Into memory, a picture that exists fails to encode only when memory runs out.
+    if (bytes.isEmpty()) {
+        throw EOutOfResources("Not enough memory to encode the picture as PNG");
+    }
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
+    const TVectorTile tile = PaintScaleTile(picture);
+    TVectorDocument document = PageOfOneTile(tile);
+    document.Title = kExportDocumentTitle;
+    document.Creator = kExportCreator;
+    document.TextAsPaths = picture.TextAsPaths;
+    return WriteVectorDocument(format, document);
+}
+
+} // namespace
+
+const char* ExtensionOf(TExportFormat format) {
+    for (const auto& known : kExtensions) {
+        if (known.Format == format) {
+            return known.Extension;
+        }
+    }
+    throw Exception("Unknown export format");
+}
+
+std::optional<TExportFormat> FormatOfExtension(std::string_view extension) {
+    const std::string lower = ToLowerAscii(extension);
+    for (const auto& known : kExtensions) {
+        if (lower == known.Extension) {
+            return known.Format;
+        }
+    }
+    return std::nullopt;
+}
+
+TVectorTile PaintScaleTile(const TScaleExport& picture) {
+    // The redraw's order: layout and angle before any device exists, then DrawScale.
+    const TScaleLayout layout = ComputeScaleLayout(picture.Width, picture.Height);
+    const float potAngle = ConvertScaleNumber(picture.Entries.PotAngle);
+    const TRect area{0, 0, picture.Width, picture.Height};
+    return PaintVectorTile(
+        picture.Width, picture.Height, picture.Dpi, picture.TextAsPaths,
+        [&](TCanvas& canvas) { DrawScale(canvas, layout, potAngle, picture.Entries, area); });
+}
+
+std::string RenderScaleExport(const TScaleExport& picture) {
+    switch (picture.Format) {
+    case TExportFormat::Png:
+        return RenderPng(picture);
+    case TExportFormat::Svg:
+        return RenderVector(picture, TVectorFormat::Svg);
+    case TExportFormat::Pdf:
+        return RenderVector(picture, TVectorFormat::Pdf);
+    }
+    throw Exception("Unknown export format");
+}
+
+void ExportScale(const TScaleExport& picture, const std::string& path) {
+    TFileReplacement file(path);
+    file.Commit(RenderScaleExport(picture));
+}

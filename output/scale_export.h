@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// The scale written to a file: a PNG with the very pixels the window shows, or an SVG or PDF page
+// painted from the same element list through the same canvas calls, on the raster's pixels.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "output/form_initial_values.h"
+#include "output/vector_page.h"
+#include "paint/bitmap.h"
+#include "rendering/picture_area.h"
+#include "rendering/scale_painter.h"
+
+// A PNG is cut from the window's raster, which is the drawing area plus the window's frame and is
+// bound like any raster: each side at most kMaxRasterSide pixels, at most kMaxRasterBytes in all.
+inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
+inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
+
+enum class TExportFormat { Png, Svg, Pdf };
+
+// A format's file name extension, lower case and without the dot; and the format an extension
+// names, in any ASCII case (nothing for any other). The command line and the window's file dialog
+// both go by these.
+const char* ExtensionOf(TExportFormat format);
+std::optional<TExportFormat> FormatOfExtension(std::string_view extension);
+
+// The markings choices as the window offers them.
+inline constexpr int kMarkingsHz = 0;
+inline constexpr int kMarkingsRpm = 1;
+inline constexpr const char* kCaptionHz = kFormMarkingsItems[kMarkingsHz];
+inline constexpr const char* kCaptionRpm = kFormMarkingsItems[kMarkingsRpm];
+
+// One picture to export. The defaults are the window's when it opens: its entries, and the drawing
+// area of its first picture.
+struct TScaleExport {
+    TScaleEntries Entries{kFormPotAngle,      kFormPotMinRes,
+                          kFormPotMaxRes,     kFormPotNomRes,
+                          kFormMarkingsIndex, kFormMarkingsItems[kFormMarkingsIndex],
+                          kFormMechLimits};
+    int Width = kFirstPictureWidth; // drawing area, pixels
+    int Height = kFirstPictureHeight;
+    double Dpi = 96; // picture pixels per inch on a page, and the density a PNG states
+    TExportFormat Format = TExportFormat::Png;
+    bool TextAsPaths = false; // SVG and PDF: labels as glyph outlines
+};
+
+// The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum
+// and nominal) with the locale's decimal separator, so the same texts fail with the same
+// exception and message as in the window. A PNG is the window's raster cut to the drawing area;
+// the raster is the only full-size picture held, the PNG is encoded from it in place.
+std::string RenderScaleExport(const TScaleExport& picture);
+
+// The scale of an SVG or PDF export as page shapes, converted and drawn in the redraw's order:
+// what its page shows, and what a sheet places for the same scale.
+TVectorTile PaintScaleTile(const TScaleExport& picture);
+
+// The title and the program a vector file names.
+inline constexpr const char* kExportDocumentTitle = "Knob scale";
+inline constexpr const char* kExportCreator = "knobscale-export";
+
+// Opens `path` for replacing (see TFileReplacement) before anything is rendered, so a folder that
+// cannot take the file is reported at once; then renders the picture and commits the file. On any
+// failure the exception passes on and `path` is left as it was.
+void ExportScale(const TScaleExport& picture, const std::string& path);

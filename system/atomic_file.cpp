@@ -1,0 +1,381 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "system/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kMaxNameInTemporary = 100; // keeps the temporary name within NAME_MAX
+constexpr int kNameAttempts = 100;
+constexpr int kCleanUpSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                   SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
+
+// The named temporary file a signal handler must remove, relative to its folder. The name is
+// written before the flag is set and the flag cleared before the name changes, so the handler
+// never reads a name half written.
+char signalTemporary[NAME_MAX + 1];
+std::atomic<int> signalFolderFd{-1};
+std::atomic<bool> signalTemporaryArmed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flag");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the folder");
+
+} // namespace
+
+void RemoveUnfinishedTemporary() noexcept {
+    if (signalTemporaryArmed.load()) {
+        unlinkat(signalFolderFd.load(), signalTemporary, 0);
+    }
+}
+
+namespace {
+
+void RemoveTemporaryThenDie(int signal) {
+    RemoveUnfinishedTemporary();
+    // SA_RESETHAND has restored the default action, and the signal stays blocked while this
+    // handler runs: raised again, it is delivered on return and ends the program as it would have.
+    raise(signal);
+}
+
+// Only a file with a name needs the handlers, so a program whose file system has unnamed files
+// keeps its signals as they were. A signal the program was started to ignore stays ignored.
+void RemoveNamedTemporaryOnSignals() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        for (const int s : kCleanUpSignals) {
+            struct sigaction previous {};
+            if (sigaction(s, nullptr, &previous) == 0 && previous.sa_handler != SIG_DFL) {
+                continue; // ignored, or someone else's to handle
+            }
+            struct sigaction action {};
+            action.sa_handler = RemoveTemporaryThenDie;
+            sigemptyset(&action.sa_mask);
+            for (const int other : kCleanUpSignals) {
+                sigaddset(&action.sa_mask, other);
+            }
+            action.sa_flags = SA_RESETHAND;
+            sigaction(s, &action, nullptr);
+        }
+    });
+}
+
+// A write beyond the file size limit then fails with EFBIG, reported like any failed write.
+void FailWritesOverTheSizeLimit() {
+    static std::once_flag ignored;
+    std::call_once(ignored, [] { signal(SIGXFSZ, SIG_IGN); });
+}
+
+// Every catchable signal held back while a temporary name and what knows of it change together.
+class TSignalsHeld {
+public:
+    TSignalsHeld() {
+        sigset_t set;
+        sigfillset(&set);
+        pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+void Arm(int folderFd, const std::string& temporary) {
+    signalTemporaryArmed.store(false);
+    if (temporary.size() < sizeof signalTemporary) {
+        std::memcpy(signalTemporary, temporary.c_str(), temporary.size() + 1);
+        signalFolderFd.store(folderFd);
+        signalTemporaryArmed.store(true);
+    }
+}
+
+void Disarm() {
+    signalTemporaryArmed.store(false);
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& path, const std::string& reason) {
+    throw EWriteError("Cannot write the file '" + path + "': " + reason);
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
+    ThrowWriteError(path, std::generic_category().message(error));
+}
+
+// ".NAME." for ".NAME.XXXXXXXX.tmp", a hidden name beside the target.
+std::string TemporaryStem(const std::string& name) {
+    std::string stem(1, '.');
+    stem.append(name, 0, kMaxNameInTemporary);
+    stem += '.';
+    return stem;
+}
+
+std::string RandomSuffix() {
+    static const char kAlphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kAlphabet) - 2);
+    std::string suffix(8, ' ');
+    for (char& c : suffix) {
+        c = kAlphabet[pick(device)];
+    }
+    return suffix;
+}
+
+// 0 on success, else the error number.
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    // A full disk or a failing network file system may only speak up here.
+    if (fsync(fd) != 0 && errno != EINVAL) {
+        return errno;
+    }
+    return 0;
+}
+
+// Makes the rename itself survive a power cut; a folder that cannot be synced is no failure.
+void SyncFolder(int folderFd) {
+    const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// What replacing may overwrite: a regular file, a symbolic link (replaced, never followed), or
+// nothing yet. Anything else would lose what it is, and a reader waiting on a FIFO would wait on.
+std::string WhatIsInTheWay(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return std::generic_category().message(EISDIR);
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a FIFO (named pipe), not a regular file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket, not a regular file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device, not a regular file";
+    }
+    return "it is not a regular file";
+}
+
+bool MayBeReplaced(mode_t mode) {
+    return S_ISREG(mode) || S_ISLNK(mode);
+}
+
+// The folder as the user named it, for messages.
+std::string FolderShown(const std::string& folder) {
+    if (folder.empty()) {
+        return ".";
+    }
+    return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+} // namespace
+
+TFileReplacement::TFileReplacement(const std::string& path, TTemporaryFile kind) : path_(path) {
+    FailWritesOverTheSizeLimit();
+    // The folder keeps its trailing slash ("" for the current folder, "/" for the root).
+    const std::size_t slash = path.rfind('/');
+    folder_ = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    name_ = path.substr(folder_.size());
+    if (name_.empty() || name_ == "." || name_ == "..") {
+        ThrowWriteError(path, EISDIR);
+    }
+
+    // Everything after this is relative to the folder, so a path near PATH_MAX needs no longer
+    // one for its temporary file.
+    folderFd_ = open(folder_.empty() ? "." : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) {
+        ThrowWriteError(path, errno);
+    }
+
+    struct stat target {};
+    if (fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!MayBeReplaced(target.st_mode)) {
+            Fail(-1);
+        }
+        // Replacing a file the user could not open for writing would overrule its permissions.
+        if (S_ISREG(target.st_mode) && faccessat(folderFd_, name_.c_str(), W_OK, AT_EACCESS) != 0) {
+            Fail(errno);
+        }
+    } else if (errno != ENOENT) {
+        Fail(errno);
+    }
+
+    if (kind == TTemporaryFile::Unnamed) {
+        fd_ = openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            return;
+        }
+        // Kernels and file systems without unnamed files say so in one of these ways.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            Fail(errno, true);
+        }
+    }
+    CreateNamed();
+}
+
+void TFileReplacement::CreateNamed() {
+    RemoveNamedTemporaryOnSignals();
+    const std::string stem = TemporaryStem(name_);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string candidate = stem + RandomSuffix() + ".tmp";
+        const TSignalsHeld held;
+        Arm(folderFd_, candidate);
+        // Exclusive creation never opens what is already there, a symbolic link included.
+        fd_ = openat(folderFd_, candidate.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd_ >= 0) {
+            temporary_ = candidate;
+            return;
+        }
+        const int error = errno;
+        Disarm();
+        if (error != EEXIST) {
+            Fail(error, true);
+        }
+    }
+    Fail(EEXIST);
+}
+
+TFileReplacement::~TFileReplacement() {
+    Discard();
+    if (folderFd_ >= 0) {
+        close(folderFd_);
+    }
+}
+
+void TFileReplacement::Discard() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        const TSignalsHeld held;
+        unlinkat(folderFd_, temporary_.c_str(), 0);
+        temporary_.clear();
+        Disarm();
+    }
+}
+
+void TFileReplacement::Fail(int error, bool inFolder) {
+    Discard();
+    std::string reason;
+    if (error < 0) {
+        struct stat target {};
+        fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW);
+        reason = WhatIsInTheWay(target.st_mode);
+    } else if (inFolder && (error == EACCES || error == EPERM || error == EROFS)) {
+        // The folder's refusal is said to be the folder's: the file itself may well be writable.
+        reason = "its folder '" + FolderShown(folder_) +
+                 "' takes no new files: " + std::generic_category().message(error);
+    } else {
+        reason = std::generic_category().message(error);
+    }
+    close(folderFd_);
+    folderFd_ = -1;
+    ThrowWriteError(path_, reason);
+}
+
+// Gives the unnamed file a name, then puts that name over the target's with all catchable signals
+// held, so no handler runs between the two steps.
+void TFileReplacement::LinkAndRename() {
+    const std::string stem = TemporaryStem(name_);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const TSignalsHeld held;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string candidate = stem + RandomSuffix() + ".tmp";
+        // Through /proc any user may link a file they opened; AT_EMPTY_PATH needs a privilege.
+        int linked =
+            linkat(AT_FDCWD, self.c_str(), folderFd_, candidate.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) {
+            linked = linkat(fd_, "", folderFd_, candidate.c_str(), AT_EMPTY_PATH);
+        }
+        if (linked != 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            Fail(errno, true);
+        }
+        if (renameat(folderFd_, candidate.c_str(), folderFd_, name_.c_str()) != 0) {
+            const int error = errno;
+            unlinkat(folderFd_, candidate.c_str(), 0);
+            Fail(error, true);
+        }
+        return;
+    }
+    Fail(EEXIST);
+}
+
+void TFileReplacement::Commit(std::string_view bytes) {
+    if (fd_ < 0) {
+        ThrowWriteError(path_, EBADF);
+    }
+    int error = WriteAll(fd_, bytes);
+    if (error != 0) {
+        Fail(error);
+    }
+    struct stat target {};
+    if (fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+        // Something else may have been put there while the bytes were made.
+        if (!MayBeReplaced(target.st_mode)) {
+            Fail(-1);
+        }
+        if (S_ISREG(target.st_mode)) {
+            // The file keeps being the user's file as far as the system lets us: owner and group
+            // first (each may be refused, which is no failure), then the permissions.
+            if (fchown(fd_, target.st_uid, target.st_gid) != 0) {
+                [[maybe_unused]] const int ignored =
+                    fchown(fd_, static_cast<uid_t>(-1), target.st_gid);
+            }
+            if (fchmod(fd_, target.st_mode & 07777) != 0) {
+                Fail(errno);
+            }
+        }
+    }
+    if (temporary_.empty()) {
+        LinkAndRename();
+    } else {
+        const TSignalsHeld held;
+        if (renameat(folderFd_, temporary_.c_str(), folderFd_, name_.c_str()) != 0) {
+            Fail(errno, true);
+        }
+        temporary_.clear();
+        Disarm();
+    }
+    // Closing after the rename: the bytes are already on the disk, and an unnamed file closed
+    // before it had a name would be gone.
+    close(fd_);
+    fd_ = -1;
+    SyncFolder(folderFd_);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    TFileReplacement file(path);
+    file.Commit(bytes);
+}

@@ -1,0 +1,197 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Writing a file whole or not at all, beside the target, without following surprises.
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "system/atomic_file.h"
+
+namespace {
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(AtomicFile, WritesAllBytesAndReplacesWhatWasThere) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("scale.pdf").toStdString();
+    std::string bytes(3 * 1024 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7919 % 251);
+    }
+    WriteFileAtomically(path, bytes);
+    EXPECT_EQ(Read(folder.filePath("scale.pdf")).toStdString(), bytes);
+
+    WriteFileAtomically(path, "second");
+    EXPECT_EQ(Read(folder.filePath("scale.pdf")), "second");
+    EXPECT_EQ(Entries(folder.path()), QStringList{"scale.pdf"});
+}
+
+TEST(AtomicFile, ARelativeNameLandsInTheCurrentFolder) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    WriteFileAtomically("scale.svg", "<svg/>");
+    QDir::setCurrent(previous);
+    EXPECT_EQ(Read(folder.filePath("scale.svg")), "<svg/>");
+    EXPECT_EQ(Entries(folder.path()), QStringList{"scale.svg"});
+}
+
+TEST(AtomicFile, ASymbolicLinkAtThePathIsReplacedNotWrittenThrough) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Write(folder.filePath("precious.txt"), "keep me");
+    ASSERT_TRUE(QFile::link(folder.filePath("precious.txt"), folder.filePath("scale.png")));
+
+    WriteFileAtomically(folder.filePath("scale.png").toStdString(), "picture");
+    EXPECT_FALSE(QFileInfo(folder.filePath("scale.png")).isSymLink());
+    EXPECT_EQ(Read(folder.filePath("scale.png")), "picture");
+    EXPECT_EQ(Read(folder.filePath("precious.txt")), "keep me");
+}
+
+TEST(AtomicFile, NewFilesGetTheUsualPermissions) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const mode_t previous = umask(027);
+    WriteFileAtomically(folder.filePath("scale.png").toStdString(), "picture");
+    umask(previous);
+    struct stat status {};
+    ASSERT_EQ(stat(folder.filePath("scale.png").toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST(AtomicFile, AFailureNamesTheFileAndLeavesNothingBehind) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir("taken.png"));
+    Write(folder.filePath("taken.png/inside"), "x");
+    struct TCase {
+        std::string Name;
+        int Error; // the reason, in the words of the user's locale
+    };
+    const TCase cases[] = {
+        {"missing/scale.png", ENOENT},
+        {"taken.png", EISDIR},
+        {"taken.png/", EISDIR},
+        {"taken.png/inside/scale.png", ENOTDIR},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = folder.path().toStdString() + "/" + c.Name;
+        try {
+            WriteFileAtomically(path, "picture");
+            ADD_FAILURE() << "no failure";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.Message(), "Cannot write the file '" + path +
+                                       "': " + std::generic_category().message(c.Error));
+        }
+        EXPECT_EQ(Entries(folder.path()), QStringList{"taken.png"});
+        EXPECT_EQ(Entries(folder.filePath("taken.png")), QStringList{"inside"});
+    }
+}
+
+mode_t Mode(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.toLocal8Bit().constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsPermissionsWhateverTheUmask) {
+    for (const mode_t mode : {0600, 0640, 0444 | 0200, 0660}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("scale.png");
+        Write(path, "old");
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
+        const mode_t previous = umask(022);
+        WriteFileAtomically(path.toStdString(), "new");
+        umask(previous);
+        EXPECT_EQ(Read(path), "new");
+        EXPECT_EQ(Mode(path), mode);
+    }
+}
+
+TEST(AtomicFile, TheNewFileHasNoNameUntilItReplacesTheOldOne) {
+    // Unnamed where the file system allows it (tmpfs and the usual disks do), so that not even
+    // SIGKILL can leave it behind; the named fallback shows a hidden file beside the target.
+    for (const TTemporaryFile kind : {TTemporaryFile::Unnamed, TTemporaryFile::Named}) {
+        SCOPED_TRACE(kind == TTemporaryFile::Unnamed ? "unnamed" : "named");
+        for (const bool commit : {false, true}) {
+            SCOPED_TRACE(commit ? "committed" : "dropped");
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            const QString path = folder.filePath("scale.svg");
+            Write(path, "old");
+            {
+                TFileReplacement file(path.toStdString(), kind);
+                const QStringList during = Entries(folder.path());
+                if (kind == TTemporaryFile::Unnamed) {
+                    EXPECT_EQ(during, QStringList{"scale.svg"});
+                } else {
+                    ASSERT_EQ(during.size(), 2);
+                    EXPECT_TRUE(during[0].startsWith(".scale.svg.") && during[0].endsWith(".tmp"))
+                        << during[0].toStdString();
+                }
+                EXPECT_EQ(Read(path), "old");
+                if (commit) {
+                    file.Commit("new");
+                }
+            }
+            EXPECT_EQ(Entries(folder.path()), QStringList{"scale.svg"});
+            EXPECT_EQ(Read(path), commit ? "new" : "old");
+        }
+    }
+}
+
+TEST(AtomicFile, OnlyARegularFileOrALinkIsReplaced) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("scale.png");
+    ASSERT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    try {
+        WriteFileAtomically(path.toStdString(), "picture");
+        ADD_FAILURE() << "a FIFO was replaced";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Cannot write the file '" + path.toStdString() +
+                                   "': it is a FIFO (named pipe), not a regular file");
+    }
+    EXPECT_EQ(Entries(folder.path()), QStringList{"scale.png"});
+    EXPECT_FALSE(QFileInfo(path).isFile());
+}
+
+TEST(AtomicFile, OpeningFailsBeforeAnyBytesAreMade) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The bytes would come after; opening alone reports the folder.
+    EXPECT_THROW(TFileReplacement(folder.filePath("missing/scale.png").toStdString()), EWriteError);
+    EXPECT_THROW(TFileReplacement(folder.path().toStdString() + "/"), EWriteError);
+    EXPECT_EQ(Entries(folder.path()), QStringList());
+}
+
+} // namespace
