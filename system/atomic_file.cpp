@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -187,6 +188,30 @@ bool MayBeReplaced(mode_t mode) {
     return S_ISREG(mode) || S_ISLNK(mode);
 }
 
+// The permissions open(..., 0666) gives a new file: 0666 less the umask, read from the system
+// rather than by setting the umask and back, which would change it for a moment for every thread.
+// Where it cannot be read, the file stays the user's own.
+mode_t NewFileMode() {
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0600;
+    }
+    char text[4096];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) {
+        return 0600;
+    }
+    text[got] = '\0';
+    const char* field = std::strstr(text, "\nUmask:");
+    if (field == nullptr) {
+        return 0600;
+    }
+    char* end = nullptr;
+    const unsigned long mask = std::strtoul(field + std::strlen("\nUmask:"), &end, 8);
+    return end == field + std::strlen("\nUmask:") ? 0600 : 0666 & ~static_cast<mode_t>(mask);
+}
+
 // The folder as the user named it, for messages.
 std::string FolderShown(const std::string& folder) {
     if (folder.empty()) {
@@ -247,9 +272,11 @@ void TFileReplacement::CreateNamed() {
         const std::string candidate = stem + RandomSuffix() + ".tmp";
         const TSignalsHeld held;
         Arm(folderFd_, candidate);
-        // Exclusive creation never opens what is already there, a symbolic link included.
+        // Exclusive creation never opens what is already there, a symbolic link included. The
+        // file is visible beside the target until the commit, so only its owner may read it;
+        // the commit gives it the permissions it will keep.
         fd_ = openat(folderFd_, candidate.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ >= 0) {
             temporary_ = candidate;
             return;
@@ -341,7 +368,8 @@ void TFileReplacement::Commit(std::string_view bytes) {
         Fail(error);
     }
     struct stat target {};
-    if (fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+    const bool exists = fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists) {
         // Something else may have been put there while the bytes were made.
         if (!MayBeReplaced(target.st_mode)) {
             Fail(-1);
@@ -357,6 +385,11 @@ void TFileReplacement::Commit(std::string_view bytes) {
                 Fail(errno);
             }
         }
+    }
+    // An unnamed file was created with a new file's permissions; a named one is still private.
+    if (!temporary_.empty() && !(exists && S_ISREG(target.st_mode)) &&
+        fchmod(fd_, NewFileMode()) != 0) {
+        Fail(errno);
     }
     if (temporary_.empty()) {
         LinkAndRename();

@@ -37,7 +37,8 @@ enum class TTemporaryFile { Unnamed, Named };
 // This is why it is not QSaveFile, which writes through a link to the link's target.
 //
 // Where the file system has no unnamed files, the file gets a hidden name beside the target from
-// the start, created exclusively and never through a symbolic link, and the usual ending signals
+// the start, created exclusively, never through a symbolic link, and readable by the user alone
+// until the commit gives it its permissions just before the rename; the usual ending signals
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2) first remove it, then
 // end the program as they would have; only SIGKILL can leave it.
 //

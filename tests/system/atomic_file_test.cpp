@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <QDir>
@@ -74,15 +75,29 @@ TEST(AtomicFile, ASymbolicLinkAtThePathIsReplacedNotWrittenThrough) {
     EXPECT_EQ(Read(folder.filePath("precious.txt")), "keep me");
 }
 
+constexpr TTemporaryFile kKinds[] = {TTemporaryFile::Unnamed, TTemporaryFile::Named};
+
+const char* KindName(TTemporaryFile kind) {
+    return kind == TTemporaryFile::Unnamed ? "unnamed" : "named";
+}
+
+void WriteFile(const QString& path, std::string_view bytes, TTemporaryFile kind) {
+    TFileReplacement file(path.toStdString(), kind);
+    file.Commit(bytes);
+}
+
 TEST(AtomicFile, NewFilesGetTheUsualPermissions) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const mode_t previous = umask(027);
-    WriteFileAtomically(folder.filePath("scale.png").toStdString(), "picture");
-    umask(previous);
-    struct stat status {};
-    ASSERT_EQ(stat(folder.filePath("scale.png").toLocal8Bit().constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    for (const TTemporaryFile kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const mode_t previous = umask(027);
+        WriteFile(folder.filePath("scale.png"), "picture", kind);
+        umask(previous);
+        struct stat status {};
+        ASSERT_EQ(stat(folder.filePath("scale.png").toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u);
+    }
 }
 
 TEST(AtomicFile, AFailureNamesTheFileAndLeavesNothingBehind) {
@@ -122,26 +137,31 @@ mode_t Mode(const QString& path) {
 }
 
 TEST(AtomicFile, AReplacedFileKeepsItsPermissionsWhateverTheUmask) {
-    for (const mode_t mode : {0600, 0640, 0444 | 0200, 0660}) {
-        SCOPED_TRACE(mode);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString path = folder.filePath("scale.png");
-        Write(path, "old");
-        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
-        const mode_t previous = umask(022);
-        WriteFileAtomically(path.toStdString(), "new");
-        umask(previous);
-        EXPECT_EQ(Read(path), "new");
-        EXPECT_EQ(Mode(path), mode);
+    for (const TTemporaryFile kind : kKinds) {
+        for (const mode_t mode : {0600, 0640, 0444 | 0200, 0660}) {
+            SCOPED_TRACE(std::string(KindName(kind)) + " " + std::to_string(mode));
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            const QString path = folder.filePath("scale.png");
+            Write(path, "old");
+            ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
+            const mode_t previous = umask(022);
+            WriteFile(path, "new", kind);
+            umask(previous);
+            EXPECT_EQ(Read(path), "new");
+            EXPECT_EQ(Mode(path), mode);
+        }
     }
 }
 
 TEST(AtomicFile, TheNewFileHasNoNameUntilItReplacesTheOldOne) {
     // Unnamed where the file system allows it (tmpfs and the usual disks do), so that not even
     // SIGKILL can leave it behind; the named fallback shows a hidden file beside the target.
-    for (const TTemporaryFile kind : {TTemporaryFile::Unnamed, TTemporaryFile::Named}) {
-        SCOPED_TRACE(kind == TTemporaryFile::Unnamed ? "unnamed" : "named");
+    // The hidden file is the user's alone until the commit, whatever the umask: the target's
+    // readers may not read what it is about to hold.
+    const mode_t previous = umask(022);
+    for (const TTemporaryFile kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
         for (const bool commit : {false, true}) {
             SCOPED_TRACE(commit ? "committed" : "dropped");
             QTemporaryDir folder;
@@ -157,6 +177,7 @@ TEST(AtomicFile, TheNewFileHasNoNameUntilItReplacesTheOldOne) {
                     ASSERT_EQ(during.size(), 2);
                     EXPECT_TRUE(during[0].startsWith(".scale.svg.") && during[0].endsWith(".tmp"))
                         << during[0].toStdString();
+                    EXPECT_EQ(Mode(folder.filePath(during[0])), 0600u);
                 }
                 EXPECT_EQ(Read(path), "old");
                 if (commit) {
@@ -167,6 +188,7 @@ TEST(AtomicFile, TheNewFileHasNoNameUntilItReplacesTheOldOne) {
             EXPECT_EQ(Read(path), commit ? "new" : "old");
         }
     }
+    umask(previous);
 }
 
 TEST(AtomicFile, OnlyARegularFileOrALinkIsReplaced) {
