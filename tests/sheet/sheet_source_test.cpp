@@ -53,6 +53,7 @@ TEST(SheetSource, EachFormOfTheSameTableGivesTheSameRows) {
         {"panel_parts.ods", "panel_parts.ods:Knobs"},
         {"panel_parts.xlsx", "panel_parts.xlsx:Knobs"},
         // The same with a TRUE cell where the others have the text TRUE.
+        {"boolean_cells.ods", "boolean_cells.ods:Knobs"},
         {"boolean_cells.xlsx", "boolean_cells.xlsx:Knobs"},
         {"panel_parts-comma-raw.csv", "panel_parts-comma-raw.csv"},
         {"panel_parts-semicolon-raw.csv", "panel_parts-semicolon-raw.csv"},
@@ -83,10 +84,6 @@ TEST(SheetSource, FaultsNameTheSheetAndTheSpreadsheetRow) {
         {"panel_parts-comma.csv", "Knobs",
          "panel_parts-comma.csv: a CSV table has no sheets: name a sheet of an .ods or .xlsx file "
          "only"},
-        // The reader would take an .ods file's TRUE and FALSE cells for empty ones.
-        {"boolean_cells.ods", "",
-         "boolean_cells.ods: the spreadsheet holds TRUE or FALSE cells, which cannot be read from "
-         "an .ods file here: write yes or no in them as text (or save the spreadsheet as .xlsx)"},
         {"cell_faults.ods", "Error",
          "cell_faults.ods:Error:3: cell B3 holds an error value, not a result"},
         {"cell_faults.xlsx", "Error",
@@ -94,6 +91,9 @@ TEST(SheetSource, FaultsNameTheSheetAndTheSpreadsheetRow) {
         {"cell_faults.ods", "Text",
          "cell_faults.ods:Text:3: min holds the text '22', not a number: enter it as a number (or "
          "clear the cell's text format)"},
+        {"cell_faults.ods", "Date",
+         "cell_faults.ods:Date:3: cell B3 holds a date or a time: a scale wants plain numbers "
+         "(format the cell as a number)"},
         {"cell_faults.xlsx", "Date",
          "cell_faults.xlsx:Date:3: cell B3 holds a date or a time: a scale wants plain numbers "
          "(format the cell as a number)"},
