@@ -32,6 +32,15 @@ TSpreadsheetZip::TSpreadsheetZip(std::string_view bytes, std::string fileName)
         FailCode(code);
     }
     zip_error_fini(&error);
+    try {
+        CheckDeclaredSizes();
+    } catch (...) {
+        zip_discard(Archive_); // the destructor of an object not made is never called
+        throw;
+    }
+}
+
+void TSpreadsheetZip::CheckDeclaredSizes() const {
     // The sizes the directory declares bound the archive before anything is unpacked; the bytes
     // actually unpacked are counted as they come, whatever was declared.
     const zip_int64_t count = zip_get_num_entries(Archive_, 0);

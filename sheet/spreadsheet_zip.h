@@ -70,6 +70,7 @@ public:
 
 private:
     [[noreturn]] void FailCode(int code) const;
+    void CheckDeclaredSizes() const;
 
     std::string FileName_;
     zip* Archive_ = nullptr;
