@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include <QAction>
 #include <QApplication>
@@ -16,9 +17,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -45,6 +48,17 @@ constexpr TFilter kFilters[] = {
 };
 
 constexpr const char* kDraggedFileName = "knob-scale.png";
+
+const QString kSaveTitle = QStringLiteral("Save the scale as");
+
+// The question a file dialog asks before it replaces a file, in its words.
+bool ReplaceExisting(QWidget* window, const QString& path) {
+    return QMessageBox::warning(window, kSaveTitle,
+                                QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                    .arg(QFileInfo(path).fileName()),
+                                QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
 
 std::string ToPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -100,34 +114,99 @@ TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
     return {chosen + QLatin1Char('.') + QLatin1String(ExtensionOf(by->Format)), by->Format};
 }
 
-void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
-    // Device pixels of the printer; the painter's origin is the printable area's top-left corner.
+std::optional<QRectF> DrawnExtent(const TVectorTile& tile) {
+    QRectF extent;
+    const auto add = [&](const QRectF& rect) { extent = extent.isNull() ? rect : extent | rect; };
+    for (const TPageShape& shape : tile.Shapes) {
+        if (const auto* fill = std::get_if<TPageFill>(&shape); fill && fill->LabelBox) {
+            const TRect& r = fill->Rect;
+            add(QRectF(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+        } else if (const auto* ellipse = std::get_if<TPageEllipse>(&shape)) {
+            const double half = ellipse->PenWidth / 2.0;
+            add(QRectF(ellipse->CentreX - ellipse->RadiusX - half,
+                       ellipse->CentreY - ellipse->RadiusY - half, 2 * (ellipse->RadiusX + half),
+                       2 * (ellipse->RadiusY + half)));
+        } else if (const auto* line = std::get_if<TPageLine>(&shape)) {
+            const double half = line->PenWidth / 2.0;
+            add(QRectF(QPointF(line->X1, line->Y1), QPointF(line->X2, line->Y2))
+                    .normalized()
+                    .adjusted(-half, -half, half, half));
+        }
+    }
+    // The tile clips what lies beyond its drawing area.
+    extent &= QRectF(0, 0, tile.Width, tile.Height);
+    if (extent.isEmpty()) {
+        return std::nullopt;
+    }
+    return extent;
+}
+
+namespace {
+
+// The tile on the printer's paper at its own dpi, in the printer's device pixels: its drawing area
+// centred on the paper, or moved from there as little as brings what it draws inside the printable
+// area. Throws Exception when what it draws is larger than that.
+struct TTileOnPaper {
+    QRectF Placed;
+    double PerPixel; // device pixels per picture pixel
+};
+
+TTileOnPaper PlaceTile(const QPrinter& printer, const TVectorTile& tile) {
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
     const double perPixel = printer.resolution() / tile.Dpi;
     const QSizeF size(tile.Width * perPixel, tile.Height * perPixel);
-    const QRectF placed(paper.left() + (paper.width() - size.width()) / 2,
-                        paper.top() + (paper.height() - size.height()) / 2, size.width(),
-                        size.height());
-    if (!printable.contains(placed)) {
+    QRectF placed(paper.left() + (paper.width() - size.width()) / 2,
+                  paper.top() + (paper.height() - size.height()) / 2, size.width(), size.height());
+    const std::optional<QRectF> drawn = DrawnExtent(tile);
+    if (!drawn) {
+        return {placed, perPixel};
+    }
+    const QRectF onPaper(placed.left() + drawn->left() * perPixel,
+                         placed.top() + drawn->top() * perPixel, drawn->width() * perPixel,
+                         drawn->height() * perPixel);
+    if (onPaper.width() > printable.width() || onPaper.height() > printable.height()) {
         const double resolution = printer.resolution();
-        throw Exception(("The scale is " + Millimetres(size.width() / resolution) + " x " +
-                         Millimetres(size.height() / resolution) +
+        throw Exception(("The scale is " + Millimetres(onPaper.width() / resolution) + " x " +
+                         Millimetres(onPaper.height() / resolution) +
                          " mm, larger than the page's printable area of " +
                          Millimetres(printable.width() / resolution) + " x " +
                          Millimetres(printable.height() / resolution) +
                          " mm: choose a smaller ring diameter, a higher dpi or larger paper")
                             .toStdString());
     }
+    const auto into = [](double low, double high, double from, double to) {
+        return low < from ? from - low : high > to ? to - high : 0.0;
+    };
+    placed.translate(into(onPaper.left(), onPaper.right(), printable.left(), printable.right()),
+                     into(onPaper.top(), onPaper.bottom(), printable.top(), printable.bottom()));
+    return {placed, perPixel};
+}
+
+} // namespace
+
+void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
+    const TTileOnPaper onPaper = PlaceTile(printer, tile);
+    // Device pixels of the printer; the painter's origin is the printable area's top-left corner.
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw Exception("Cannot start printing on " + printer.printerName().toStdString());
     }
-    painter.translate(placed.topLeft() - printable.topLeft());
-    painter.scale(perPixel, perPixel);
-    painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height));
+    painter.translate(onPaper.Placed.topLeft() - printable.topLeft());
+    painter.scale(onPaper.PerPixel, onPaper.PerPixel);
+    // The drawing area's white goes only as far as the printable area; the drawn shapes are
+    // inside it.
+    const QRectF printableInTile((printable.topLeft() - onPaper.Placed.topLeft()) /
+                                     onPaper.PerPixel,
+                                 printable.size() / onPaper.PerPixel);
+    painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height) & printableInTile);
     PaintTileShapes(painter, tile, textAsPaths);
     painter.end();
+}
+
+void CheckTileFitsPrinter(const QPrinter& printer, const TVectorTile& tile) {
+    (void)PlaceTile(printer, tile);
 }
 
 TPictureOutput::TPictureOutput(TPictureSource source)
@@ -160,17 +239,28 @@ TPictureOutput::~TPictureOutput() = default;
 
 void TPictureOutput::SaveAs() {
     RunEventHandler([this]() {
+        CheckEntries();
         QString filter =
             lastFilter_.isEmpty() ? QString::fromLatin1(kFilters[0].Text) : lastFilter_;
-        const QString start = lastPath_.isEmpty()
-                                  ? QDir::current().filePath(QStringLiteral("knob-scale.png"))
-                                  : lastPath_;
-        const QString chosen = QFileDialog::getSaveFileName(
-            source_.Window, QStringLiteral("Save the scale as"), start, SaveFilters(), &filter);
-        if (chosen.isEmpty()) {
-            return;
+        QString start = lastPath_.isEmpty()
+                            ? QDir::current().filePath(QStringLiteral("knob-scale.png"))
+                            : lastPath_;
+        TSaveTarget target;
+        for (;;) {
+            const QString chosen = QFileDialog::getSaveFileName(source_.Window, kSaveTitle, start,
+                                                                SaveFilters(), &filter);
+            if (chosen.isEmpty()) {
+                return;
+            }
+            target = SaveTargetOf(chosen, filter);
+            // The file dialog asked about the name as typed; a name completed from the filter
+            // may name another file that exists.
+            if (target.Path == chosen || !QFileInfo::exists(target.Path) ||
+                ReplaceExisting(source_.Window, target.Path)) {
+                break;
+            }
+            start = target.Path;
         }
-        const TSaveTarget target = SaveTargetOf(chosen, filter);
         lastPath_ = target.Path;
         lastFilter_ = filter;
         TTrueSize size;
@@ -181,7 +271,15 @@ void TPictureOutput::SaveAs() {
     });
 }
 
+void TPictureOutput::CheckEntries() const {
+    // The entries converted and the scale computed as a redraw does them, at any size: a value
+    // that makes no scale is said before the user chooses a file, a size or a printer for it.
+    (void)PaintScaleTile(
+        PictureOfTheWindow(source_, TExportFormat::Pdf, TTrueSize{false, 40, 96, false}));
+}
+
 std::optional<std::pair<TVectorTile, bool>> TPictureOutput::TileToPrint() {
+    CheckEntries();
     TTrueSize size;
     if (!AskTrueSize(source_.Window, true, size)) {
         return std::nullopt;
@@ -222,6 +320,8 @@ void TPictureOutput::PrintPreview() {
         if (!tile) {
             return;
         }
+        // A scale too large for the paper is said instead of a preview of it.
+        CheckTileFitsPrinter(Printer(), tile->first);
         QPrintPreviewDialog dialog(&Printer(), source_.Window);
         connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&tile](QPrinter* printer) {
             RunEventHandler([&]() { PrintTile(*printer, tile->first, tile->second); });
@@ -262,6 +362,58 @@ bool TPictureOutput::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+namespace {
+
+// The dragged picture: its PNG, and a file of it that is written only when a drop asks for one (a
+// file manager, an editor that opens files), so a drag that ends anywhere else leaves no folder
+// behind, whatever way the program ends later.
+class TDraggedPicture : public QMimeData {
+public:
+    TDraggedPicture(QByteArray png, std::function<QString(const QByteArray&)> writeFile)
+        : png_(std::move(png)), writeFile_(std::move(writeFile)) {}
+
+    QStringList formats() const override { return {kPng, kUriList}; }
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+    // Why the file could not be written, once a drop asked for it.
+    const QString& Failure() const { return failure_; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType == kPng) {
+            return png_;
+        }
+        if (mimeType != kUriList) {
+            return {};
+        }
+        if (!file_ && failure_.isEmpty()) {
+            // Asked for in the middle of the window system's drop, where no box can open: the
+            // failure is said when the drag is over.
+            try {
+                file_ = QUrl::fromLocalFile(writeFile_(png_));
+            } catch (const Exception& failure) {
+                failure_ = QString::fromStdString(failure.Message());
+            }
+        }
+        if (!file_) {
+            return {};
+        }
+        if (type.id() == QMetaType::QByteArray) {
+            return file_->toEncoded() + "\r\n";
+        }
+        return QVariantList{*file_};
+    }
+
+private:
+    inline static const QString kPng = QStringLiteral("image/png");
+    inline static const QString kUriList = QStringLiteral("text/uri-list");
+    QByteArray png_;
+    std::function<QString(const QByteArray&)> writeFile_;
+    mutable std::optional<QUrl> file_;
+    mutable QString failure_;
+};
+
+} // namespace
+
 QMimeData* TPictureOutput::DragData() {
     // The picture's PNG as Save as writes it, at the last true size where that gives a dpi.
     TScaleExport picture;
@@ -271,6 +423,16 @@ QMimeData* TPictureOutput::DragData() {
         picture = PictureOfTheWindow(source_, TExportFormat::Png, TTrueSize{false, 0, 96, false});
     }
     const std::string png = RenderScaleExport(picture);
+    return new TDraggedPicture(QByteArray(png.data(), static_cast<qsizetype>(png.size())),
+                               [self = QPointer<TPictureOutput>(this)](const QByteArray& bytes) {
+                                   if (!self) {
+                                       throw Exception("The window is closed");
+                                   }
+                                   return self->WriteDraggedFile(bytes);
+                               });
+}
+
+QString TPictureOutput::WriteDraggedFile(const QByteArray& png) {
     if (!dragFolder_) {
         dragFolder_ = std::make_unique<QTemporaryDir>(); // mode 0700
         if (!dragFolder_->isValid()) {
@@ -281,18 +443,19 @@ QMimeData* TPictureOutput::DragData() {
         }
     }
     const QString path = dragFolder_->filePath(QString::fromLatin1(kDraggedFileName));
-    WriteFileAtomically(ToPath(path), png);
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"),
-                  QByteArray(png.data(), static_cast<qsizetype>(png.size())));
-    data->setUrls({QUrl::fromLocalFile(path)});
-    return data;
+    WriteFileAtomically(ToPath(path), png.toStdString());
+    return path;
 }
 
 void TPictureOutput::DragOut() {
     RunEventHandler([this]() {
+        auto* data = static_cast<TDraggedPicture*>(DragData());
+        const QPointer<TDraggedPicture> dragged(data);
         auto* drag = new QDrag(source_.Image);
-        drag->setMimeData(DragData());
+        drag->setMimeData(data);
         drag->exec(Qt::CopyAction);
+        if (dragged && !dragged->Failure().isEmpty()) {
+            throw Exception(dragged->Failure().toStdString());
+        }
     });
 }

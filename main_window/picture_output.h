@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 
 #include "main_window/true_size_dialog.h"
@@ -53,10 +54,19 @@ TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter);
 // The save dialog's filters, PNG first.
 QString SaveFilters();
 
-// Prints the tile on the printer's current page at its own dpi, centred on the paper, never
-// scaled. A tile larger than the printable area throws Exception saying so, before anything is
-// painted.
+// Where the tile's drawn shapes lie, in its pixels: every stroke, ring and label, but not the fill
+// behind them all, the drawing area's white, which paper does not need. Nothing for a tile that
+// draws nothing.
+std::optional<QRectF> DrawnExtent(const TVectorTile& tile);
+
+// Prints the tile on the printer's current page at its own dpi, never scaled: its drawing area
+// centred on the paper, or moved from there as little as brings what it draws inside the
+// printable area. What it draws must fit that area, or Exception says so before anything is
+// painted; the drawing area's white is printed only where it fits.
 void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths);
+
+// Throws what PrintTile throws for a tile too large for the printer's paper, painting nothing.
+void CheckTileFitsPrinter(const QPrinter& printer, const TVectorTile& tile);
 
 // The picture's menu, shortcuts and drag, attached to a main window for its lifetime.
 class TPictureOutput : public QObject {
@@ -77,19 +87,24 @@ public:
     void PrintPreview();
 
     // What dragging the picture out offers: its PNG as image/png and as a file in a private
-    // temporary folder (text/uri-list), the folder made at the first drag and removed with the
-    // window. The caller owns the data.
+    // temporary folder (text/uri-list), written when a drop first asks for it, the folder removed
+    // with the window. The caller owns the data.
     QMimeData* DragData();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Converts the entries and computes the scale, throwing the redraw's exception for a value
+    // that makes none, before any dialog opens.
+    void CheckEntries() const;
     // The scale as the printer takes it, converted before any dialog opens, so an entry that is
     // not a number shows its box and nothing is printed. Nothing when the question is cancelled.
     std::optional<std::pair<TVectorTile, bool>> TileToPrint();
     QPrinter& Printer();
     void DragOut();
+    // Writes the dragged PNG into the private folder, made at the first write; its path.
+    QString WriteDraggedFile(const QByteArray& png);
 
     TPictureSource source_;
     QObject* image_; // compared only

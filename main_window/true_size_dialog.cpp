@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -59,6 +60,14 @@ TTrueSizeDialog::TTrueSizeDialog(QWidget* parent, const TTrueSize& size, bool ou
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);
+}
+
+void TTrueSizeDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The number is what is asked: typing replaces it at once, and Enter answers.
+    QAbstractSpinBox* field = byRing_->isChecked() ? static_cast<QAbstractSpinBox*>(ring_) : dpi_;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 TTrueSize TTrueSizeDialog::Size() const {

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QRadioButton;
+class QShowEvent;
 class QSpinBox;
 class QWidget;
 
@@ -33,6 +34,9 @@ class TTrueSizeDialog : public QDialog {
 public:
     TTrueSizeDialog(QWidget* parent, const TTrueSize& size, bool outlinesApply);
     TTrueSize Size() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QRadioButton* byRing_;

@@ -48,6 +48,8 @@ void LetWindowsCatchUp() {
     }
 }
 
+const QString kLeftToRight = QString(QChar(0x200E)); // LEFT-TO-RIGHT MARK
+
 } // namespace
 
 QString TextForErrorBox(const QString& text) {
@@ -104,7 +106,11 @@ void TApplication::ShowException(const std::exception& failure) {
         if (presenter_) {
             presenter_(Title(), text);
         } else {
-            QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok,
+            // The messages are English sentences, read left to right whatever the text they
+            // quote. A label takes its text's direction from the first strong character outside
+            // any isolate, and Qt 6.4 does not skip isolates there: the label's direction is set
+            // by a left-to-right mark ahead of the sentence.
+            QMessageBox box(QMessageBox::Critical, Title(), kLeftToRight + text, QMessageBox::Ok,
                             mainForm_ && mainForm_->isVisible() ? mainForm_ : nullptr);
             box.exec();
         }

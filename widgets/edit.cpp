@@ -50,7 +50,8 @@ TBlinking& Blinking() {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // No length limit of its own: whatever is typed or set is kept, and the conversion judges; only
-    // a paste or a drop is held to kMaxPastedLength (see Paste).
+    // a paste or a drop is held to kMaxPastedLength (see Paste), and said to be cut. (Qt's own
+    // maximum length would cut whatever is set too, and a paste without a word.)
     setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, [this]() { HoldTheCursorStillWhileLong(); });
 }
@@ -127,10 +128,16 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        paste->disconnect();
-        connect(paste, &QAction::triggered, this,
-                [this]() { Paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    // Qt names the item "edit-paste" only from 6.5 on; its text, in the language the menu is in,
+    // is the same in every version.
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* item : menu->actions()) {
+        if (item->objectName() == QLatin1String("edit-paste") ||
+            item->text().section(QLatin1Char('\t'), 0, 0) == pasteText) {
+            item->disconnect();
+            connect(item, &QAction::triggered, this,
+                    [this]() { Paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+        }
     }
     menu->exec(event->globalPos());
 }

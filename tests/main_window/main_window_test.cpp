@@ -27,11 +27,11 @@
 
 #include "main_window/Unit1.h"
 #include "paint/scale_font.h"
-#include "widgets/application.h"
-#include "widgets/event_handler.h"
 #include "rendering/picture_area.h"
 #include "tests/main_window/headless_main_form.h"
 #include "tests/main_window/window_sizing.h"
+#include "widgets/application.h"
+#include "widgets/event_handler.h"
 
 namespace {
 
@@ -282,7 +282,9 @@ TEST_F(MainWindow, LeavingABadEntryByTabShowsTheRealBoxOncePerLeave) {
     QObject::connect(&closer, &QTimer::timeout, [&]() {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             ++boxes;
-            EXPECT_EQ(box->text(), "'abc' is not a valid floating point value.");
+            // Read left to right as the English sentence it is, whatever an entry holds.
+            EXPECT_EQ(box->text(),
+                      QChar(0x200E) + QString("'abc' is not a valid floating point value."));
             EXPECT_EQ(box->windowTitle(), Application->Title());
             EXPECT_EQ(box->icon(), QMessageBox::Critical);
             box->accept();

@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "main_window/Unit1.h"
@@ -333,9 +334,100 @@ TEST_F(PictureOutput, AnEntryThatIsNotANumberShowsTheUsualBoxAndWritesNothing) {
     const QString path = InFolder("never.png");
     TDialogAnswers answers({ChooseFile(path), AnswerTrueSize({false, 40, 96, false})});
     Press(QKeySequence::Save);
+    EXPECT_EQ(answers.Answered(), 0u); // said before any dialog
     EXPECT_EQ(ErrorTexts(), std::vector<QString>{"'12,5x' is not a valid floating point value."});
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+}
+
+TEST_F(PictureOutput, ANameCompletedFromTheFilterAsksBeforeReplacingAFile) {
+    // "noext" with the PNG filter is noext.png, which exists: asked once, then replaced.
+    const QString existing = InFolder("noext.png");
+    {
+        QFile old(existing);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    TDialogAnswers answers({ChooseFile(InFolder("noext")), AnswerTrueSize({false, 40, 96, false})});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(answers.Answered(), 2u);
+    EXPECT_EQ(answers.Replacements(), 1);
+    EXPECT_TRUE(ReadAll(existing).startsWith("\x89PNG"));
+    // A completed name that names no file is not asked about.
+    TDialogAnswers fresh({ChooseFile(InFolder("other")), AnswerTrueSize({false, 40, 96, false})});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(fresh.Replacements(), 0);
+    EXPECT_TRUE(ReadAll(InFolder("other.png")).startsWith("\x89PNG"));
+}
+
+TEST_F(PictureOutput, NoToReplacingAFileKeepsItAndAsksForAnotherName) {
+    const QString existing = InFolder("noext.png");
+    {
+        QFile old(existing);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    // The file dialog, then No to the question, then the file dialog again, cancelled.
+    int fileDialogs = 0;
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->property("answered").toBool()) {
+            return;
+        }
+        modal->setProperty("answered", true);
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked = true;
+            QTimer::singleShot(0, box, [box]() { box->button(QMessageBox::No)->click(); });
+        } else if (++fileDialogs == 1) {
+            QTimer::singleShot(0, modal, [this, modal]() { ChooseFile(InFolder("noext"))(modal); });
+        } else {
+            QTimer::singleShot(0, modal, [modal]() { static_cast<QDialog*>(modal)->reject(); });
+        }
+    });
+    answer.start();
+    Press(QKeySequence::Save);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(fileDialogs, 2);
+    EXPECT_EQ(ReadAll(existing), "old");
+}
+
+TEST_F(PictureOutput, TheTrueSizeQuestionTakesANumberTypedAtOnce) {
+    TDialogAnswers answers({ChooseFile(InFolder("typed.png")), [](QWidget* dialog) {
+                                ASSERT_NE(qobject_cast<TTrueSizeDialog*>(dialog), nullptr);
+                                QWidget* field = dialog->focusWidget();
+                                ASSERT_NE(field, nullptr);
+                                QTest::keyClicks(field, "30");
+                                QTest::keyClick(field, Qt::Key_Return);
+                            }});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(answers.Answered(), 2u);
+    EXPECT_TRUE(RememberedTrueSize().ByRingDiameter);
+    EXPECT_EQ(RememberedTrueSize().RingDiameterMm, 30);
+    // By dpi, the dpi is the field asked.
+    RememberedTrueSize() = TTrueSize{false, 40, 96, false};
+    TDialogAnswers byDpi({ChooseFile(InFolder("typed.png")), [](QWidget* dialog) {
+                              QWidget* field = dialog->focusWidget();
+                              ASSERT_NE(field, nullptr);
+                              QTest::keyClicks(field, "300");
+                              QTest::keyClick(field, Qt::Key_Return);
+                          }});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(RememberedTrueSize().Dpi, 300);
+}
+
+TEST_F(PictureOutput, APreviewOfAScaleTooLargeForThePaperDoesNotOpen) {
+    // Any window after the true size would be the preview.
+    TDialogAnswers answers({AnswerTrueSize({false, 40, 10, false}),
+                            [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }});
+    Output()->PreviewAction()->trigger();
+    EXPECT_EQ(answers.Answered(), 1u);
+    const std::vector<QString> errors = ErrorTexts();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains("larger than the page's printable area"))
+        << errors[0].toStdString();
 }
 
 TEST_F(PictureOutput, ARingDiameterNoDpiGivesShowsTheExportsReason) {
@@ -423,6 +515,27 @@ TEST_F(PictureOutput, DraggingOffersThePngAndAFileInAPrivateFolderRemovedWithThe
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path()));
 }
 
+TEST_F(PictureOutput, TheDraggedFileIsWrittenOnlyWhenADropAsksForIt) {
+    // Temporary folders go to the test's folder while the picture is dragged.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder_.path()));
+    const std::unique_ptr<QMimeData> data(Output()->DragData());
+    EXPECT_TRUE(data->formats().contains("text/uri-list"));
+    EXPECT_TRUE(data->data("image/png").startsWith("\x89PNG"));
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty()) << "a file before any drop asked for one";
+    // A drop that takes files asks for the list, as bytes.
+    const QList<QByteArray> list = data->data("text/uri-list").split('\n');
+    if (tmp.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", tmp);
+    }
+    const QString file = QUrl::fromEncoded(list.first().trimmed()).toLocalFile();
+    EXPECT_TRUE(file.startsWith(folder_.path())) << file.toStdString();
+    EXPECT_EQ(ReadAll(file), data->data("image/png"));
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(file)});
+}
+
 // Printing, with CUPS_SERVER and KNOBSCALE_PRINTED_FOLDER set by tests/support/run-with-cups.
 class Printing : public PictureOutput {
 protected:
@@ -467,6 +580,13 @@ protected:
 
     bool NothingPrinted() const { return Jobs() == jobsBefore_ && Printed() == before_; }
 
+    // Prints the window's scale at an outer ring diameter and measures the ring on the page: its
+    // diameter, and how far its middle lies from where centring the drawing area puts it, in
+    // millimetres.
+    void PrintAndMeasure(double ringMm);
+    double DiameterMm = 0;
+    double OffCentreMm = 0;
+
     QString printed_;
     QStringList before_;
     QByteArray jobsBefore_;
@@ -493,13 +613,13 @@ std::optional<double> StrokeAlong(const QImage& page, QPointF from, QPointF dire
     return moment / weight;
 }
 
-TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
-    constexpr double kRingMm = 30;
+void Printing::PrintAndMeasure(double ringMm) {
     constexpr double kDpi = 600;
-    TDialogAnswers answers({AnswerTrueSize({true, kRingMm, 96, false}), AcceptPrinting()});
+    TDialogAnswers answers({AnswerTrueSize({true, ringMm, 96, false}), AcceptPrinting()});
     Press(QKeySequence::Print);
     EXPECT_EQ(answers.Answered(), 2u);
-    EXPECT_TRUE(ErrorTexts().empty());
+    const std::vector<QString> errors = ErrorTexts();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     const QString pdf = PrintedFile();
     ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
 
@@ -512,7 +632,7 @@ TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
     // Where the ring must be: the scale's page centred on the paper, at the ring's dpi.
     const TScaleExport picture =
         PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}},
-                           TExportFormat::Pdf, {true, kRingMm, 96, false});
+                           TExportFormat::Pdf, {true, ringMm, 96, false});
     const TVectorTile tile = PaintScaleTile(picture);
     const TPageEllipse* ring = nullptr;
     for (const TPageShape& shape : tile.Shapes) {
@@ -528,8 +648,8 @@ TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
     const double radius = ring->RadiusX * toPage;
     const double window = 0.5 / 25.4 * kDpi; // half a millimetre either side
 
-    // Across the ring through its centre, midway between two ticks at the top, and through the gap
-    // at the bottom, where nothing else touches the ring.
+    // Across the ring through its centre, midway between two ticks at the top, and through
+    // the gap at the bottom, where nothing else touches the ring.
     const double pi = std::acos(-1.0);
     const double between = 280.0 / 90 / 2 * pi / 180;
     const QPointF up(std::sin(between), -std::cos(between));
@@ -538,10 +658,57 @@ TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
     const std::optional<double> bottom =
         StrokeAlong(page, centre, -up, radius - window, radius + window);
     ASSERT_TRUE(top && bottom) << "no ring where a centred, unscaled print has it";
-    const double diameterMm = (*top + *bottom) / kDpi * 25.4;
-    EXPECT_NEAR(diameterMm, kRingMm, 0.05);
+    DiameterMm = (*top + *bottom) / kDpi * 25.4;
+    OffCentreMm = (*top - *bottom) / 2 / kDpi * 25.4;
+}
+
+TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
+    PrintAndMeasure(30);
+    EXPECT_NEAR(DiameterMm, 30, 0.05);
     // Centred: the ring's middle is where centring puts it, to a tenth of a millimetre.
-    EXPECT_NEAR((*top - *bottom) / 2 / kDpi * 25.4, 0, 0.1);
+    EXPECT_NEAR(OffCentreMm, 0, 0.1);
+}
+
+TEST_F(Printing, ARingWhoseDrawingFitsThePaperPrintsThoughTheDrawingAreasWhiteDoesNot) {
+    // At the window's first size a 100 mm ring's drawing area is wider than A4's printable area;
+    // its rings, ticks and labels are not, and they print whole, at their size.
+    constexpr double kRingMm = 100;
+    TDialogAnswers answers({AnswerTrueSize({true, kRingMm, 96, false}), AcceptPrinting()});
+    Press(QKeySequence::Print);
+    EXPECT_EQ(answers.Answered(), 2u);
+    const std::vector<QString> errors = ErrorTexts();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const QString pdf = PrintedFile();
+    ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
+    const QString pages = QDir(printed_).filePath("page");
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "150", "-gray", "-singlefile", pdf, pages}), 0);
+    const QImage page(pages + ".pgm");
+    ASSERT_FALSE(page.isNull());
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    const TScaleExport picture =
+        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}},
+                           TExportFormat::Pdf, {true, kRingMm, 96, false});
+    const std::optional<QRectF> drawn = DrawnExtent(PaintScaleTile(picture));
+    ASSERT_TRUE(drawn);
+    ASSERT_GT(drawn->width() / picture.Dpi * 25.4, 180); // wider than A4 less its margins
+    // Nothing cut at the paper's edges: all that is drawn is on the page at its size, within the
+    // labels' cells, which reach a little beyond their letters.
+    const double pixelMm = 25.4 / 150;
+    const double widthMm = drawn->width() / picture.Dpi * 25.4;
+    const double heightMm = drawn->height() / picture.Dpi * 25.4;
+    EXPECT_LE(ink.width() * pixelMm, widthMm + 2 * pixelMm);
+    EXPECT_GE(ink.width() * pixelMm, widthMm - 4);
+    EXPECT_LE(ink.height() * pixelMm, heightMm + 2 * pixelMm);
+    EXPECT_GE(ink.height() * pixelMm, heightMm - 4);
+    EXPECT_GT(ink.left(), 0);
+    EXPECT_LT(ink.right(), page.width() - 1);
 }
 
 TEST_F(Printing, AScaleLargerThanThePrintableAreaIsAMessageAndNoPrint) {
@@ -560,7 +727,7 @@ TEST_F(Printing, AnEntryThatIsNotANumberShowsTheUsualBoxAndPrintsNothing) {
     MainForm->PotNomResEdit->setText("abc");
     TDialogAnswers answers({AnswerTrueSize({true, 30, 96, false}), AcceptPrinting()});
     Press(QKeySequence::Print);
-    EXPECT_EQ(answers.Answered(), 1u); // no print dialog
+    EXPECT_EQ(answers.Answered(), 0u); // said before any dialog
     EXPECT_EQ(ErrorTexts(), std::vector<QString>{"'abc' is not a valid floating point value."});
     QTest::qWait(1000);
     EXPECT_TRUE(NothingPrinted());

@@ -5,6 +5,8 @@
 // window smaller than its controls under the keyboard and the wheel, the icon's sizes, the check
 // box's caption under a style that writes it in the entry text colour.
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,11 +15,16 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -54,6 +61,36 @@ TEST_F(WindowCare, APasteOfMegabytesIsCutAndSaysSoAtOnce) {
     EXPECT_EQ(entry->text().size(), TEdit::kMaxPastedLength - 1);
 }
 
+TEST_F(WindowCare, APasteFromTheEntrysOwnMenuIsCutAndSaysSo) {
+    TEdit* entry = MainForm->PotNomResEdit;
+    entry->setFocus();
+    entry->selectAll();
+    QApplication::clipboard()->setText(QString(10 << 20, QLatin1Char('7')));
+    bool pasted = false;
+    QTimer::singleShot(0, [&]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            // Chosen as a user chooses it: the item Paste, then Enter.
+            if (action->text().startsWith(QLatin1String("&Paste"))) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                pasted = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    const QPoint at = entry->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, entry->mapToGlobal(at));
+    QApplication::sendEvent(entry, &click);
+    ASSERT_TRUE(pasted) << "no Paste in the entry's menu";
+    EXPECT_EQ(entry->text(), QString(TEdit::kMaxPastedLength, QLatin1Char('7')));
+    EXPECT_EQ(ErrorTexts(),
+              std::vector<QString>{"The pasted text of 10485760 characters was cut to "
+                                   "32767: an entry holds at most 32767."});
+}
+
 TEST_F(WindowCare, APasteThatFitsGoesInWholeInPlaceOfTheSelection) {
     TEdit* entry = MainForm->PotMaxResEdit;
     entry->setFocus();
@@ -85,6 +122,81 @@ TEST_F(WindowCare, RightToLeftTextInTheBoxKeepsTheSentencesOrder) {
               std::vector<QString>{QString::fromUtf8("'\xE2\x81\xA8\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"
                                                      "\xE2\x81\xA9' is not a valid floating point "
                                                      "value.")});
+}
+
+// The drawn text of an image: the box around its dark pixels, in grey.
+QImage Ink(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect ink;
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x) {
+            if (qGray(grey.pixel(x, y)) < 128) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return grey.copy(ink);
+}
+
+// How unlike two drawings of text are: the sum of their grey differences where they overlap, and
+// everything for what only one of them covers.
+long long Unlike(const QImage& a, const QImage& b) {
+    long long sum = 255LL * std::abs(a.width() * a.height() - b.width() * b.height());
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        }
+    }
+    return sum;
+}
+
+// The text as a line drawn in the given paragraph direction, in the label's font.
+QImage Drawn(const QLabel& label, const QString& text, Qt::LayoutDirection direction) {
+    QImage image(label.fontMetrics().horizontalAdvance(text) + 20,
+                 label.fontMetrics().height() + 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(label.font());
+    painter.setPen(Qt::black);
+    painter.drawText(
+        image.rect().adjusted(10, 5, 0, 0),
+        Qt::AlignLeft | Qt::AlignTop |
+            (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft),
+        text);
+    return image;
+}
+
+TEST_F(WindowCare, RightToLeftTextInTheRealBoxReadsInTheSentencesOrder) {
+    // The real box, drawn, and its text read against the same text drawn as an English sentence
+    // (left to right) and as one in the entry's language.
+    Application->SetErrorPresenter(nullptr);
+    for (const char* typed :
+         {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 12"}) {
+        QImage shown, asEnglish, asTyped;
+        QString text;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&]() {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label != nullptr) {
+                text = label->text();
+                shown = Ink(label->grab().toImage());
+                asEnglish = Ink(Drawn(*label, text, Qt::LeftToRight));
+                asTyped = Ink(Drawn(*label, text, Qt::RightToLeft));
+            }
+            box->accept();
+        });
+        reader.start(10);
+        MainForm->PotAngleEdit->setText(QString::fromUtf8(typed));
+        MainForm->Button2->click();
+        reader.stop();
+        ASSERT_FALSE(shown.isNull()) << "no box";
+        EXPECT_TRUE(text.endsWith("' is not a valid floating point value.")) << text.toStdString();
+        EXPECT_LT(Unlike(shown, asEnglish), Unlike(shown, asTyped)) << typed;
+    }
 }
 
 TEST_F(WindowCare, TheFocusedControlIsScrolledIntoViewAndTheWheelScrolls) {
