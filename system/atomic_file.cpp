@@ -11,17 +11,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/open_files.h"
+
 namespace {
 
 constexpr std::size_t kMaxNameInTemporary = 100; // keeps the temporary name within NAME_MAX
+constexpr std::size_t kSuffixLength = 8;
+constexpr char kSuffixAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr char kTemporaryEnd[] = ".tmp";
 constexpr int kNameAttempts = 100;
 constexpr int kCleanUpSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
                                    SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
@@ -115,6 +122,13 @@ void Disarm() {
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& path, int error) {
+    // "Too many open files" would leave the user to guess which limit, and by how much.
+    if (error == EMFILE) {
+        if (const std::optional<std::string> limit =
+                TooFewOpenFiles("to write the file '" + path + "'")) {
+            throw EWriteError(*limit);
+        }
+    }
     ThrowWriteError(path, std::generic_category().message(error));
 }
 
@@ -127,15 +141,58 @@ std::string TemporaryStem(const std::string& name) {
 }
 
 std::string RandomSuffix() {
-    static const char kAlphabet[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kAlphabet) - 2);
-    std::string suffix(8, ' ');
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kSuffixAlphabet) - 2);
+    std::string suffix(kSuffixLength, ' ');
     for (char& c : suffix) {
-        c = kAlphabet[pick(device)];
+        c = kSuffixAlphabet[pick(device)];
     }
     return suffix;
+}
+
+std::string TemporaryName(const std::string& stem) {
+    return stem + RandomSuffix() + kTemporaryEnd;
+}
+
+// Whether `entry` is a name TemporaryName could have given for `stem`.
+bool IsTemporaryNameOf(std::string_view entry, const std::string& stem) {
+    const std::size_t end = sizeof kTemporaryEnd - 1;
+    if (entry.size() != stem.size() + kSuffixLength + end || entry.substr(0, stem.size()) != stem ||
+        entry.substr(entry.size() - end) != kTemporaryEnd) {
+        return false;
+    }
+    const std::string_view suffix = entry.substr(stem.size(), kSuffixLength);
+    return suffix.find_first_not_of(kSuffixAlphabet) == std::string_view::npos;
+}
+
+// A kill that lands between giving the new file its temporary name and renaming it over the target
+// leaves that file, complete, beside the target; no pair of system calls closes that gap. A later
+// replacement of the same target takes such leftovers away: regular files of this user with a
+// temporary name of that target's, once this replacement's own file has the target's name. A name
+// cut short to fit its temporary names could share them with another target: its leftovers stay.
+void RemoveLeftovers(int folderFd, const std::string& name) {
+    if (name.size() > kMaxNameInTemporary) {
+        return;
+    }
+    const int listed = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) {
+        return;
+    }
+    DIR* folder = fdopendir(listed);
+    if (folder == nullptr) {
+        close(listed);
+        return;
+    }
+    const std::string stem = TemporaryStem(name);
+    while (const dirent* entry = readdir(folder)) {
+        struct stat found {};
+        if (IsTemporaryNameOf(entry->d_name, stem) &&
+            fstatat(folderFd, entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(found.st_mode) && found.st_uid == geteuid()) {
+            unlinkat(folderFd, entry->d_name, 0);
+        }
+    }
+    closedir(folder);
 }
 
 // 0 on success, else the error number.
@@ -269,7 +326,7 @@ void TFileReplacement::CreateNamed() {
     RemoveNamedTemporaryOnSignals();
     const std::string stem = TemporaryStem(name_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string candidate = stem + RandomSuffix() + ".tmp";
+        const std::string candidate = TemporaryName(stem);
         const TSignalsHeld held;
         Arm(folderFd_, candidate);
         // Exclusive creation never opens what is already there, a symbolic link included. The
@@ -312,7 +369,7 @@ void TFileReplacement::Discard() {
 
 void TFileReplacement::Fail(int error, bool inFolder) {
     Discard();
-    std::string reason;
+    std::optional<std::string> reason;
     if (error < 0) {
         struct stat target {};
         fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW);
@@ -321,12 +378,13 @@ void TFileReplacement::Fail(int error, bool inFolder) {
         // The folder's refusal is said to be the folder's: the file itself may well be writable.
         reason = "its folder '" + FolderShown(folder_) +
                  "' takes no new files: " + std::generic_category().message(error);
-    } else {
-        reason = std::generic_category().message(error);
     }
     close(folderFd_);
     folderFd_ = -1;
-    ThrowWriteError(path_, reason);
+    if (reason) {
+        ThrowWriteError(path_, *reason);
+    }
+    ThrowWriteError(path_, error);
 }
 
 // Gives the unnamed file a name, then puts that name over the target's with all catchable signals
@@ -336,7 +394,7 @@ void TFileReplacement::LinkAndRename() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     const TSignalsHeld held;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string candidate = stem + RandomSuffix() + ".tmp";
+        const std::string candidate = TemporaryName(stem);
         // Through /proc any user may link a file they opened; AT_EMPTY_PATH needs a privilege.
         int linked =
             linkat(AT_FDCWD, self.c_str(), folderFd_, candidate.c_str(), AT_SYMLINK_FOLLOW);
@@ -405,6 +463,7 @@ void TFileReplacement::Commit(std::string_view bytes) {
     // before it had a name would be gone.
     close(fd_);
     fd_ = -1;
+    RemoveLeftovers(folderFd_, name_);
     SyncFolder(folderFd_);
 }
 

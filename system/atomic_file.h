@@ -29,7 +29,9 @@ enum class TTemporaryFile { Unnamed, Named };
 // by SIGKILL, the system removes it. Committing writes the bytes, flushes them to the disk, gives
 // the new file the existing file's permissions (and owner and group where the system lets us),
 // links it under a temporary name and at once renames that over the target: a reader sees the old
-// file or the whole new one, never a part.
+// file or the whole new one, never a part. A SIGKILL landing between the link and the rename
+// leaves the complete file under its hidden name (.NAME.XXXXXXXX.tmp); the next replacement of the
+// same target removes such leftovers of the user's.
 // A new target gets the usual permissions for the user's umask.
 //
 // A symbolic link at the target is replaced by the new file, not written through: the file

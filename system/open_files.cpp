@@ -3,6 +3,7 @@
 
 #include "system/open_files.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <dirent.h>
@@ -10,16 +11,22 @@
 
 namespace {
 
-// Well above what a run needs at once (fontconfig's nested configuration files, a plugin, the
-// table and the new file), so that a failure with fewer free is taken to be for want of them.
+// Few enough free that a failure is taken to be for want of them: fontconfig's nested
+// configuration files, a plugin, the table and the new file.
 constexpr rlim_t kEnoughFree = 16;
+
+// What a run opens at once at most beyond the files it was started with, measured: an export
+// started with only its standard streams works with a limit of 7 and fails at 6.
+constexpr rlim_t kOpenedByARun = 4;
 
 // The process's open files, or nothing if they cannot be counted; all it may open when not even
 // the folder that lists them can be.
-std::optional<rlim_t> OpenFileCount(rlim_t limit) {
+std::optional<rlim_t> OpenFileCount() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
     DIR* folder = opendir("/proc/self/fd");
     if (folder == nullptr) {
-        return errno == EMFILE ? std::optional(limit) : std::nullopt;
+        return errno == EMFILE ? std::optional(limit.rlim_cur) : std::nullopt;
     }
     rlim_t count = 0;
     while (const dirent* entry = readdir(folder)) {
@@ -31,6 +38,10 @@ std::optional<rlim_t> OpenFileCount(rlim_t limit) {
     return count > 0 ? std::optional(count - 1) : std::nullopt; // less the folder's own
 }
 
+// Those the program was started with (standard streams, whatever its parent passed on), counted
+// before any of its own is open: a run needs them and its own.
+const std::optional<rlim_t> openAtStart = OpenFileCount();
+
 } // namespace
 
 std::optional<std::string> TooFewOpenFiles(const std::string& doing) {
@@ -38,11 +49,11 @@ std::optional<std::string> TooFewOpenFiles(const std::string& doing) {
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
         return std::nullopt;
     }
-    const std::optional<rlim_t> open = OpenFileCount(limit.rlim_cur);
+    const std::optional<rlim_t> open = OpenFileCount();
     if (!open || (*open < limit.rlim_cur && limit.rlim_cur - *open >= kEnoughFree)) {
         return std::nullopt;
     }
+    const rlim_t need = std::max(openAtStart.value_or(3) + kOpenedByARun, limit.rlim_cur + 1);
     return "Too few files may be open at once " + doing + ": the limit (ulimit -n) is " +
-           std::to_string(limit.rlim_cur) + "; allow at least " +
-           std::to_string(*open + kEnoughFree);
+           std::to_string(limit.rlim_cur) + "; allow at least " + std::to_string(need);
 }

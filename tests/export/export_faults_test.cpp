@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -368,6 +370,42 @@ TEST(ExportFaults, AnySignalDuringAnExportLeavesNothingBehind) {
     }
 }
 
+// The one moment no signal handling covers: a SIGKILL after the new file is given its temporary
+// name and before that name is renamed over the target. strace delivers it exactly there. The
+// complete file left under the hidden name is removed by the next write of the same target.
+TEST(ExportFaults, AKillBetweenLinkAndRenameLeavesAFileTheNextWriteRemoves) {
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty()) {
+        GTEST_SKIP() << "strace is not installed (scripts/install-deps test installs it)";
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("scale.png");
+    WriteOld(path);
+    QProcess killed;
+    killed.setProgram(strace);
+    killed.setArguments({"-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat,renameat2", "-e",
+                         "inject=renameat,renameat2:signal=SIGKILL", KNOBSCALE_EXPORT_PROGRAM, "-o",
+                         "scale.png"});
+    killed.setWorkingDirectory(folder.path());
+    killed.setProcessEnvironment(HeadlessEnvironment());
+    killed.start();
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    const QStringList left = FolderEntries(folder.path());
+    ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString() << "\n"
+                              << killed.readAllStandardError().toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\.scale\.png\.[A-Za-z0-9]{8}\.tmp$)").match(left.first()).hasMatch())
+        << left.first().toStdString();
+    EXPECT_EQ(Bytes(path), kOldBytes);
+    EXPECT_EQ(Bytes(folder.filePath(left.first())).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+
+    const TRun run = RunProgram({"-o", "scale.png"}, folder.path());
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList{"scale.png"});
+    EXPECT_EQ(Bytes(path).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+}
+
 // The program tight limits can be tried on: a sanitizer reserves terabytes of address space, and
 // its checks open pipes of their own (with none to be had, it takes a sound object for a broken
 // one), so a sanitized build is tried through the release build of the same sources when there
@@ -492,10 +530,11 @@ TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
     }
 }
 
-// With too few files allowed open, Qt cannot load its platform plugin and fontconfig cannot read
-// its configuration; their own words would suggest reinstalling the program or rebuilding the font
-// cache. The limit itself is named instead. The child keeps only its standard streams, so what it
-// can open is the same wherever the test runs.
+// With too few files allowed open, Qt cannot load its platform plugin, fontconfig cannot read
+// its configuration and the new file cannot be opened; their own words would suggest reinstalling
+// the program, rebuilding the font cache or leave the user to guess which limit. The limit itself
+// is named instead, with the least that works. The child keeps only its standard streams, so what
+// it can open is the same wherever the test runs.
 TEST(ExportFaults, TooFewOpenFilesAreNamedAsTheCause) {
     const std::optional<QString> program = ProgramForTightLimits();
     if (!program) {
@@ -505,30 +544,40 @@ TEST(ExportFaults, TooFewOpenFilesAreNamedAsTheCause) {
     ASSERT_TRUE(fontCache.isValid());
     QProcessEnvironment environment = HeadlessEnvironment();
     environment.insert("FONTCONFIG_FILE", PrivateFontConfig(fontCache));
+    const auto runWithin = [&](rlim_t limit, const QString& folder) {
+        return RunProgram(
+            {"-o", "scale.png"}, folder, environment,
+            [limit] {
+                close_range(3, ~0U, 0);
+                Limit(RLIMIT_NOFILE, limit)();
+            },
+            *program);
+    };
+    // The least limit a run works with, as the message must state it.
+    rlim_t least = 0;
+    for (rlim_t limit = 3; limit <= 64 && least == 0; ++limit) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        if (runWithin(limit, folder.path()).ExitCode == 0) {
+            least = limit;
+        }
+    }
+    ASSERT_GT(least, 0u);
     const struct {
         rlim_t Limit;
         const char* Doing;
-    } cases[] = {{4, "to start"}, {6, "to read the fonts"}};
+    } cases[] = {{4, "to start"}, {5, "to write the file 'scale.png'"}, {6, "to read the fonts"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Limit);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString path = folder.filePath("scale.png");
         WriteOld(path);
-        const TRun run = RunProgram(
-            {"-o", "scale.png"}, folder.path(), environment,
-            [limit = c.Limit] {
-                close_range(3, ~0U, 0);
-                Limit(RLIMIT_NOFILE, limit)();
-            },
-            *program);
+        const TRun run = runWithin(c.Limit, folder.path());
         EXPECT_EQ(run.ExitCode, 1);
-        const std::string& err = run.Err;
-        const std::string said = std::string("Too few files may be open at once ") + c.Doing +
-                                 ": the limit (ulimit -n) is " + std::to_string(c.Limit) +
-                                 "; allow at least ";
-        EXPECT_EQ(err.rfind(said, 0), 0u) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(run.Err, std::string("Too few files may be open at once ") + c.Doing +
+                               ": the limit (ulimit -n) is " + std::to_string(c.Limit) +
+                               "; allow at least " + std::to_string(least) + ".\n");
         EXPECT_EQ(FolderEntries(folder.path()), QStringList{"scale.png"});
         EXPECT_EQ(Bytes(path), kOldBytes);
     }

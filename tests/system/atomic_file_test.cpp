@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "system/atomic_file.h"
 
@@ -73,6 +74,84 @@ TEST(AtomicFile, ASymbolicLinkAtThePathIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(QFileInfo(folder.filePath("scale.png")).isSymLink());
     EXPECT_EQ(Read(folder.filePath("scale.png")), "picture");
     EXPECT_EQ(Read(folder.filePath("precious.txt")), "keep me");
+}
+
+TEST(AtomicFile, AHardLinkToTheTargetIsBrokenAndKeepsTheOldBytes) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Write(folder.filePath("precious.txt"), "keep me");
+    ASSERT_EQ(link(folder.filePath("precious.txt").toLocal8Bit().constData(),
+                   folder.filePath("scale.png").toLocal8Bit().constData()),
+              0);
+
+    WriteFileAtomically(folder.filePath("scale.png").toStdString(), "picture");
+    EXPECT_EQ(Read(folder.filePath("scale.png")), "picture");
+    EXPECT_EQ(Read(folder.filePath("precious.txt")), "keep me");
+    struct stat written {};
+    ASSERT_EQ(stat(folder.filePath("scale.png").toLocal8Bit().constData(), &written), 0);
+    EXPECT_EQ(written.st_nlink, 1u);
+}
+
+// A kill between naming the new file and renaming it leaves it beside the target; the next write
+// of that target takes away such leftovers, and nothing else.
+TEST(AtomicFile, TheNextWriteRemovesAKilledWritesLeftoverOfTheSameTarget) {
+    const struct {
+        const char* Name;
+        const char* Kind; // "file", "folder", "link", "other's" (a file of another user)
+        bool Removed;
+    } cases[] = {
+        {".scale.png.aB3dE6gH.tmp", "file", true},     {".scale.png.zzzzzzzz.tmp", "file", true},
+        {".scale.png.aB3dE6g.tmp", "file", false},    // a suffix too short
+        {".scale.png.aB3dE6g-.tmp", "file", false},   // not of our alphabet
+        {".scale.png.aB3dE6gH.tmpx", "file", false},  // another ending
+        {".scale.pngx.aB3dE6gH.tmp", "file", false},  // another target's
+        {".other.png.aB3dE6gH.tmp", "file", false},   // another target's
+        {"scale.png.aB3dE6gH.tmp", "file", false},    // not hidden
+        {".scale.png.FoLdEr00.tmp", "folder", false}, // not a file
+        {".scale.png.LiNk0000.tmp", "link", false},   // not a file
+        {".scale.png.OtHeRs00.tmp", "other's", false},
+    };
+    for (const TTemporaryFile kind : {TTemporaryFile::Unnamed, TTemporaryFile::Named}) {
+        SCOPED_TRACE(kind == TTemporaryFile::Unnamed ? "unnamed" : "named");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("scale.png");
+        Write(path, "old");
+        Write(folder.filePath("precious.txt"), "keep me");
+        QStringList expected{"precious.txt", "scale.png"};
+        bool othersPlanted = false;
+        for (const auto& c : cases) {
+            const QString at = folder.filePath(c.Name);
+            const std::string kindOf = c.Kind;
+            if (kindOf == "folder") {
+                ASSERT_TRUE(QDir().mkdir(at));
+            } else if (kindOf == "link") {
+                ASSERT_TRUE(QFile::link(folder.filePath("precious.txt"), at));
+            } else {
+                Write(at, "a complete picture of before");
+                if (kindOf == "other's") {
+                    // Only a privileged test can give a file to another user.
+                    if (chown(at.toLocal8Bit().constData(), 65534, 65534) != 0) {
+                        QFile::remove(at);
+                        continue;
+                    }
+                    othersPlanted = true;
+                }
+            }
+            if (!c.Removed) {
+                expected << c.Name;
+            }
+        }
+        expected.sort();
+        {
+            TFileReplacement file(path.toStdString(), kind);
+            file.Commit("new");
+        }
+        EXPECT_EQ(Entries(folder.path()), expected)
+            << "another user's file planted: " << othersPlanted;
+        EXPECT_EQ(Read(path), "new");
+        EXPECT_EQ(Read(folder.filePath("precious.txt")), "keep me");
+    }
 }
 
 constexpr TTemporaryFile kKinds[] = {TTemporaryFile::Unnamed, TTemporaryFile::Named};
