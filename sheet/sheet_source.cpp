@@ -21,6 +21,7 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include "errors/error_text.h"
 #include "errors/exceptions.h"
 #include "output/export_lengths.h"
 #include "scale/scale_number.h"
@@ -30,13 +31,7 @@ namespace ss = orcus::spreadsheet;
 namespace {
 
 [[noreturn]] void Fail(const std::string& where, int row, const std::string& what) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about ":" + a string when it
-    // optimises.
-    std::string message = where;
-    if (row > 0) {
-        message.append(":").append(std::to_string(row));
-    }
-    throw Exception(message.append(": ").append(what));
+    throw Exception(LocatedMessage(where, row, what));
 }
 
 // Whether a number format shows a date or a time: a day, month, year, hour or second code
