@@ -33,16 +33,11 @@
 
 namespace {
 
-struct TFilter {
-    const char* Text;
-    TExportFormat Format;
-};
-
-constexpr TFilter kFilters[] = {
-    {"PNG image (*.png)", TExportFormat::Png},
-    {"SVG drawing (*.svg)", TExportFormat::Svg},
-    {"PDF document (*.pdf)", TExportFormat::Pdf},
-};
+// A format as the save dialog offers it: "PNG image (*.png)".
+QString FilterOf(const TExportFormatName& format) {
+    return QStringLiteral("%1 (*.%2)")
+        .arg(QLatin1String(format.Kind), QLatin1String(format.Extension));
+}
 
 constexpr const char* kDraggedFileName = "knob-scale.png";
 
@@ -50,8 +45,10 @@ std::string ToPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-QString Millimetres(double inches) {
-    return QString::fromStdString(Shown(inches * kMillimetresPerInch, 1));
+// Device pixels of a printer in millimetres.
+TSheetSize DevicePixelsInMillimetres(QSizeF pixels, double resolution) {
+    return {pixels.width() / resolution * kMillimetresPerInch,
+            pixels.height() / resolution * kMillimetresPerInch};
 }
 
 } // namespace
@@ -80,8 +77,8 @@ TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat form
 
 QString SaveFilters() {
     QStringList filters;
-    for (const TFilter& filter : kFilters) {
-        filters << QString::fromLatin1(filter.Text);
+    for (const TExportFormatName& format : kExportFormats) {
+        filters << FilterOf(format);
     }
     return filters.join(QStringLiteral(";;"));
 }
@@ -91,13 +88,13 @@ TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
             FormatOfExtension(QFileInfo(chosen).suffix().toStdString())) {
         return {chosen, *format};
     }
-    const TFilter* by = &kFilters[0];
-    for (const TFilter& filter : kFilters) {
-        if (selectedFilter == QLatin1String(filter.Text)) {
-            by = &filter;
+    const TExportFormatName* by = &kExportFormats[0];
+    for (const TExportFormatName& format : kExportFormats) {
+        if (selectedFilter == FilterOf(format)) {
+            by = &format;
         }
     }
-    return {chosen + QLatin1Char('.') + QLatin1String(ExtensionOf(by->Format)), by->Format};
+    return {chosen + QLatin1Char('.') + QLatin1String(by->Extension), by->Format};
 }
 
 void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
@@ -111,22 +108,18 @@ void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
                         size.height());
     if (!printable.contains(placed)) {
         const double resolution = printer.resolution();
-        throw Exception(("The scale is " + Millimetres(size.width() / resolution) + " x " +
-                         Millimetres(size.height() / resolution) +
-                         " mm, larger than the page's printable area of " +
-                         Millimetres(printable.width() / resolution) + " x " +
-                         Millimetres(printable.height() / resolution) +
-                         " mm: choose a smaller ring diameter, a higher dpi or larger paper")
-                            .toStdString());
+        std::string reason =
+            LargerThanPrintableArea(DevicePixelsInMillimetres(size, resolution),
+                                    DevicePixelsInMillimetres(printable.size(), resolution), 1);
+        reason[0] = 'T'; // it starts the sentence
+        throw Exception(reason + ": choose a smaller ring diameter, a higher dpi or larger paper");
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw Exception("Cannot start printing on " + printer.printerName().toStdString());
     }
-    painter.translate(placed.topLeft() - printable.topLeft());
-    painter.scale(perPixel, perPixel);
-    painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height));
-    PaintTileShapes(painter, tile, textAsPaths);
+    PaintTileAt(painter, tile, placed.topLeft() - printable.topLeft(), printer.resolution(),
+                textAsPaths);
     painter.end();
 }
 
@@ -160,8 +153,7 @@ TPictureOutput::~TPictureOutput() = default;
 
 void TPictureOutput::SaveAs() {
     RunEventHandler([this]() {
-        QString filter =
-            lastFilter_.isEmpty() ? QString::fromLatin1(kFilters[0].Text) : lastFilter_;
+        QString filter = lastFilter_.isEmpty() ? FilterOf(kExportFormats[0]) : lastFilter_;
         const QString start = lastPath_.isEmpty()
                                   ? QDir::current().filePath(QStringLiteral("knob-scale.png"))
                                   : lastPath_;
@@ -268,7 +260,8 @@ QMimeData* TPictureOutput::DragData() {
     try {
         picture = PictureOfTheWindow(source_, TExportFormat::Png, RememberedTrueSize());
     } catch (const Exception&) {
-        picture = PictureOfTheWindow(source_, TExportFormat::Png, TTrueSize{false, 0, 96, false});
+        picture = PictureOfTheWindow(source_, TExportFormat::Png,
+                                     TTrueSize{false, 0, kDefaultDpi, false});
     }
     const std::string png = RenderScaleExport(picture);
     if (!dragFolder_) {
