@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "errors/utf8.h"
+
 namespace {
 
 bool IsRightToLeftOrDirectional(char32_t c) {
@@ -23,35 +25,17 @@ bool IsRightToLeftOrDirectional(char32_t c) {
 namespace ErrorMessages {
 
 bool ChangesDirection(std::string_view text) {
-    // UTF-8 read leniently: a byte that starts no well-formed sequence is skipped, as it cannot
-    // be one of the characters looked for.
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80    ? 1
-                             : lead >= 0xF0 ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC0 ? 2
-                                            : 0;
-        if (length <= 1 || i + length > text.size()) {
-            ++i;
+        const TUtf8Character c = Utf8CharacterAt(text, i);
+        if (c.Length == 0) {
+            ++i; // a byte that starts no character cannot be one of those looked for
             continue;
         }
-        char32_t c = lead & (0x7F >> length);
-        bool wellFormed = true;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            wellFormed = wellFormed && (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!wellFormed) {
-            ++i;
-            continue;
-        }
-        if (IsRightToLeftOrDirectional(c)) {
+        if (IsRightToLeftOrDirectional(c.Code)) {
             return true;
         }
-        i += length;
+        i += c.Length;
     }
     return false;
 }

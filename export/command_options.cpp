@@ -15,7 +15,8 @@ std::string Default(const std::string& value) {
     return " (default " + value + ")";
 }
 
-std::string Millimetres(double points) {
+// A length in points as an option takes it: "10mm".
+std::string LengthAsTyped(double points) {
     return Shown(points / kPointsPerMillimetre) + "mm";
 }
 
@@ -36,20 +37,19 @@ constexpr TCommandOption kCommandOptions[] = {
      }},
     {TCommandKey::Page, "page", "", "SIZE", TCommandUse::SheetOnly,
      [] {
-         return std::string(
-             "the sheet's page: a4 (default), a3, a5, letter, legal, or WIDTHxHEIGHT "
-             "in mm, cm, in or pt");
+         return "the sheet's page: " + NamedPageList(true) +
+                ", or WIDTHxHEIGHT in mm, cm, in or pt";
      }},
     {TCommandKey::Margin, "margin", "", "LENGTH", TCommandUse::SheetOnly,
-     [] { return "around the page's edges" + Default(Millimetres(TSheetExport{}.Margin)); }},
+     [] { return "around the page's edges" + Default(LengthAsTyped(TSheetExport{}.Margin)); }},
     {TCommandKey::Gap, "gap", "", "LENGTH", TCommandUse::SheetOnly,
-     [] { return "between the scales" + Default(Millimetres(TSheetExport{}.Gap)); }},
+     [] { return "between the scales" + Default(LengthAsTyped(TSheetExport{}.Gap)); }},
     {TCommandKey::CutMarks, "cut-marks", "", "", TCommandUse::SheetOnly,
      [] { return std::string("thin marks at the corners of each scale's drawing area"); }},
     {TCommandKey::Output, "output", "o", "FILE", TCommandUse::Always,
      [] {
-         return std::string(
-             "the file to write, ending in .png, .svg or .pdf (a sheet: .pdf or .svg)");
+         return "the file to write, ending in " + ExtensionList() +
+                " (a sheet: " + ExtensionList(kSheetFormats) + ")";
      }},
     {TCommandKey::Help, "help", "", "", TCommandUse::Always,
      [] { return std::string("show this help and exit"); }},

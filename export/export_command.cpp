@@ -3,7 +3,9 @@
 
 #include "export/export_command.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -139,11 +141,9 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
         const std::string given = ValueOf(parser, TCommandKey::Page);
         const std::optional<TSheetSize> size = ReadPageSize(given);
         if (!size) {
-            return UsageError(
-                OptionName(TCommandKey::Page) +
-                " wants a4, a3, a5, letter, legal or WIDTHxHEIGHT with a unit (210x297mm, "
-                "8.5x11in), not '" +
-                given + "'");
+            return UsageError(OptionName(TCommandKey::Page) + " wants " + NamedPageList(false) +
+                              " or WIDTHxHEIGHT with a unit (210x297mm, 8.5x11in), not '" + given +
+                              "'");
         }
         if (!FitsPdfPage(*size)) {
             return UsageError("a page must be " + PdfPageBounds() + " (what PDF readers accept); " +
@@ -197,10 +197,10 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
         return NoOutput();
     }
     const std::optional<TExportFormat> format = FormatOf(command.OutputPath);
-    if (!format || *format == TExportFormat::Png) {
-        return UsageError("a sheet is written as a PDF or an SVG: the output file must end in "
-                          ".pdf or .svg: '" +
-                          command.OutputPath + "'");
+    if (!format || std::find(std::begin(kSheetFormats), std::end(kSheetFormats), *format) ==
+                       std::end(kSheetFormats)) {
+        return UsageError("a sheet is written as a PDF or an SVG: the output file must end in " +
+                          ExtensionList(kSheetFormats) + ": '" + command.OutputPath + "'");
     }
     sheet.Format = *format;
     return command;
@@ -239,8 +239,8 @@ TExportCommand ParseScaleCommand(const QCommandLineParser& parser) {
     }
     const std::optional<TExportFormat> format = FormatOf(command.OutputPath);
     if (!format) {
-        return UsageError("the output file must end in .png, .svg or .pdf: '" + command.OutputPath +
-                          "'");
+        return UsageError("the output file must end in " + ExtensionList() + ": '" +
+                          command.OutputPath + "'");
     }
     command.Picture.Format = *format;
     if (const std::optional<std::string> broken = FormatLimitBroken(command.Picture)) {
@@ -381,7 +381,7 @@ int RunExportCommand(const TExportCommand& command, std::ostream& err) {
             err << "Not enough memory to report the failure.\n";
         }
     } catch (const std::bad_alloc&) {
-        err << "Not enough memory for this picture.\n";
+        err << kOutOfMemoryLine;
     }
     return kExitFailed;
 }

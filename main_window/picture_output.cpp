@@ -36,16 +36,11 @@
 
 namespace {
 
-struct TFilter {
-    const char* Text;
-    TExportFormat Format;
-};
-
-constexpr TFilter kFilters[] = {
-    {"PNG image (*.png)", TExportFormat::Png},
-    {"SVG drawing (*.svg)", TExportFormat::Svg},
-    {"PDF document (*.pdf)", TExportFormat::Pdf},
-};
+// A format as the save dialog offers it: "PNG image (*.png)".
+QString FilterOf(const TExportFormatName& format) {
+    return QStringLiteral("%1 (*.%2)")
+        .arg(QLatin1String(format.Kind), QLatin1String(format.Extension));
+}
 
 constexpr const char* kDraggedFileName = "knob-scale.png";
 
@@ -64,8 +59,10 @@ std::string ToPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-QString Millimetres(double inches) {
-    return QString::fromStdString(Shown(inches * kMillimetresPerInch, 1));
+// Device pixels of a printer in millimetres.
+TSheetSize DevicePixelsInMillimetres(QSizeF pixels, double resolution) {
+    return {pixels.width() / resolution * kMillimetresPerInch,
+            pixels.height() / resolution * kMillimetresPerInch};
 }
 
 } // namespace
@@ -94,8 +91,8 @@ TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat form
 
 QString SaveFilters() {
     QStringList filters;
-    for (const TFilter& filter : kFilters) {
-        filters << QString::fromLatin1(filter.Text);
+    for (const TExportFormatName& format : kExportFormats) {
+        filters << FilterOf(format);
     }
     return filters.join(QStringLiteral(";;"));
 }
@@ -105,13 +102,13 @@ TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
             FormatOfExtension(QFileInfo(chosen).suffix().toStdString())) {
         return {chosen, *format};
     }
-    const TFilter* by = &kFilters[0];
-    for (const TFilter& filter : kFilters) {
-        if (selectedFilter == QLatin1String(filter.Text)) {
-            by = &filter;
+    const TExportFormatName* by = &kExportFormats[0];
+    for (const TExportFormatName& format : kExportFormats) {
+        if (selectedFilter == FilterOf(format)) {
+            by = &format;
         }
     }
-    return {chosen + QLatin1Char('.') + QLatin1String(ExtensionOf(by->Format)), by->Format};
+    return {chosen + QLatin1Char('.') + QLatin1String(by->Extension), by->Format};
 }
 
 std::optional<QRectF> DrawnExtent(const TVectorTile& tile) {
@@ -167,13 +164,11 @@ TTileOnPaper PlaceTile(const QPrinter& printer, const TVectorTile& tile) {
                          drawn->height() * perPixel);
     if (onPaper.width() > printable.width() || onPaper.height() > printable.height()) {
         const double resolution = printer.resolution();
-        throw Exception(("The scale is " + Millimetres(onPaper.width() / resolution) + " x " +
-                         Millimetres(onPaper.height() / resolution) +
-                         " mm, larger than the page's printable area of " +
-                         Millimetres(printable.width() / resolution) + " x " +
-                         Millimetres(printable.height() / resolution) +
-                         " mm: choose a smaller ring diameter, a higher dpi or larger paper")
-                            .toStdString());
+        std::string reason =
+            LargerThanPrintableArea(DevicePixelsInMillimetres(onPaper.size(), resolution),
+                                    DevicePixelsInMillimetres(printable.size(), resolution), 1);
+        reason[0] = 'T'; // it starts the sentence
+        throw Exception(reason + ": choose a smaller ring diameter, a higher dpi or larger paper");
     }
     const auto into = [](double low, double high, double from, double to) {
         return low < from ? from - low : high > to ? to - high : 0.0;
@@ -193,15 +188,10 @@ void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
     if (!painter.begin(&printer)) {
         throw Exception("Cannot start printing on " + printer.printerName().toStdString());
     }
-    painter.translate(onPaper.Placed.topLeft() - printable.topLeft());
-    painter.scale(onPaper.PerPixel, onPaper.PerPixel);
     // The drawing area's white goes only as far as the printable area; the drawn shapes are
     // inside it.
-    const QRectF printableInTile((printable.topLeft() - onPaper.Placed.topLeft()) /
-                                     onPaper.PerPixel,
-                                 printable.size() / onPaper.PerPixel);
-    painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height) & printableInTile);
-    PaintTileShapes(painter, tile, textAsPaths);
+    PaintTileAt(painter, tile, onPaper.Placed.topLeft() - printable.topLeft(), printer.resolution(),
+                textAsPaths, QRectF(QPointF(0, 0), printable.size()));
     painter.end();
 }
 
@@ -240,8 +230,7 @@ TPictureOutput::~TPictureOutput() = default;
 void TPictureOutput::SaveAs() {
     RunEventHandler([this]() {
         CheckEntries();
-        QString filter =
-            lastFilter_.isEmpty() ? QString::fromLatin1(kFilters[0].Text) : lastFilter_;
+        QString filter = lastFilter_.isEmpty() ? FilterOf(kExportFormats[0]) : lastFilter_;
         QString start = lastPath_.isEmpty()
                             ? QDir::current().filePath(QStringLiteral("knob-scale.png"))
                             : lastPath_;
@@ -420,7 +409,8 @@ QMimeData* TPictureOutput::DragData() {
     try {
         picture = PictureOfTheWindow(source_, TExportFormat::Png, RememberedTrueSize());
     } catch (const Exception&) {
-        picture = PictureOfTheWindow(source_, TExportFormat::Png, TTrueSize{false, 0, 96, false});
+        picture = PictureOfTheWindow(source_, TExportFormat::Png,
+                                     TTrueSize{false, 0, kDefaultDpi, false});
     }
     const std::string png = RenderScaleExport(picture);
     return new TDraggedPicture(QByteArray(png.data(), static_cast<qsizetype>(png.size())),

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include "output/export_lengths.h"
+
 class QCheckBox;
 class QDoubleSpinBox;
 class QRadioButton;
@@ -20,7 +22,7 @@ class QWidget;
 struct TTrueSize {
     bool ByRingDiameter = true;
     double RingDiameterMm = 40;
-    int Dpi = 96;
+    int Dpi = kDefaultDpi;
     bool TextAsPaths = false;
 };
 

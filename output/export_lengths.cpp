@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "output/fixed_point.h"
 #include "paint/bitmap.h"
 #include "scale/scale_geometry.h"
 
@@ -130,29 +131,33 @@ bool FitsPdfPage(TSheetSize points) {
     return inside(points.Width) && inside(points.Height);
 }
 
+std::string LargerThanPrintableArea(TSheetSize scaleMm, TSheetSize printableMm, int decimals) {
+    return "the scale is " + Shown(scaleMm.Width, decimals) + " x " +
+           Shown(scaleMm.Height, decimals) + " mm, larger than the page's printable area of " +
+           Shown(printableMm.Width, decimals) + " x " + Shown(printableMm.Height, decimals) + " mm";
+}
+
 std::string PdfPageBounds() {
     return Shown(kMinPdfPoints) + " to " + Shown(kMaxPdfPoints) + " points a side";
 }
 
+std::string NamedPageList(bool markDefault) {
+    std::string list;
+    for (const TNamedPage& page : kNamedPages) {
+        list.append(list.empty() ? "" : ", ").append(page.Name);
+        if (markDefault && &page == &kNamedPages[0]) {
+            list += " (default)";
+        }
+    }
+    return list;
+}
+
 std::optional<TSheetSize> ReadPageSize(std::string_view text) {
     const std::string lower = ToLowerAscii(text);
-    if (lower == "a4") {
-        return TSheetSize{210 / kMillimetresPerInch * kPointsPerInch,
-                          297 / kMillimetresPerInch * kPointsPerInch};
-    }
-    if (lower == "a3") {
-        return TSheetSize{297 / kMillimetresPerInch * kPointsPerInch,
-                          420 / kMillimetresPerInch * kPointsPerInch};
-    }
-    if (lower == "a5") {
-        return TSheetSize{148 / kMillimetresPerInch * kPointsPerInch,
-                          210 / kMillimetresPerInch * kPointsPerInch};
-    }
-    if (lower == "letter") {
-        return TSheetSize{8.5 * kPointsPerInch, 11 * kPointsPerInch};
-    }
-    if (lower == "legal") {
-        return TSheetSize{8.5 * kPointsPerInch, 14 * kPointsPerInch};
+    for (const TNamedPage& page : kNamedPages) {
+        if (lower == page.Name) {
+            return page.Points;
+        }
     }
     const TNumberAndUnit split = SplitUnit(lower);
     const std::size_t x = split.Number.find('x');
@@ -169,20 +174,7 @@ std::optional<TSheetSize> ReadPageSize(std::string_view text) {
 }
 
 std::string Shown(double value, int decimals) {
-    // The same figures in every locale: the messages around them are English.
-    char text[400];
-    std::string shown(
-        text,
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
-    if (shown.find('.') != std::string::npos) {
-        while (shown.back() == '0') {
-            shown.pop_back();
-        }
-        if (shown.back() == '.') {
-            shown.pop_back();
-        }
-    }
-    return shown;
+    return FixedPointText(value, decimals);
 }
 
 std::string ShownMeasure(double value) {

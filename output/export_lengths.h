@@ -15,6 +15,8 @@
 // The dpi a picture may have on a page, given or worked out from a ring diameter.
 inline constexpr int kMinDpi = 10;
 inline constexpr int kMaxDpi = 9600;
+// The dpi of a picture nobody asked a size for: a screen's at 100 %.
+inline constexpr int kDefaultDpi = 96;
 
 // What PDF readers accept as a page side, in points (1/72 inch).
 inline constexpr double kMinPdfPoints = 3;
@@ -27,6 +29,10 @@ inline constexpr double kMillimetresPerInch = 25.4;
 // "3 to 14400 points a side".
 bool FitsPdfPage(TSheetSize points);
 std::string PdfPageBounds();
+
+// Why a scale cannot go on a page, sizes in millimetres shown to `decimals` places: "the scale is
+// 252.73 x 170.3 mm, larger than the page's printable area of 190 x 277 mm".
+std::string LargerThanPrintableArea(TSheetSize scaleMm, TSheetSize printableMm, int decimals);
 
 // ASCII letters in lower case, everything else as it is.
 std::string ToLowerAscii(std::string_view text);
@@ -58,11 +64,29 @@ struct TRingDpi {
 TRingDpi DpiForRingDiameter(TDrawingSize area, double inches, const std::string& name,
                             const std::string& given);
 
-// A page size in points: a4, letter, or WIDTHxHEIGHT with one unit for both (mm, cm, in or pt;
+// The pages a sheet may name, in points, the first being a sheet's page unless it names another.
+struct TNamedPage {
+    std::string_view Name; // lower case
+    TSheetSize Points;
+};
+inline constexpr TNamedPage kNamedPages[] = {
+    {"a4", {210 / kMillimetresPerInch * kPointsPerInch, 297 / kMillimetresPerInch* kPointsPerInch}},
+    {"a3", {297 / kMillimetresPerInch * kPointsPerInch, 420 / kMillimetresPerInch* kPointsPerInch}},
+    {"a5", {148 / kMillimetresPerInch * kPointsPerInch, 210 / kMillimetresPerInch* kPointsPerInch}},
+    {"letter", {8.5 * kPointsPerInch, 11 * kPointsPerInch}},
+    {"legal", {8.5 * kPointsPerInch, 14 * kPointsPerInch}},
+};
+
+// The names for a help or a message: "a4, a3, a5, letter, legal", with " (default)" after the
+// first where `markDefault` says so.
+std::string NamedPageList(bool markDefault);
+
+// A page size in points: a named page, or WIDTHxHEIGHT with one unit for both (mm, cm, in or pt;
 // mm without one), case as you like. Each side a positive length; the caller bounds it.
 std::optional<TSheetSize> ReadPageSize(std::string_view text);
 
-// A number as a person reads it: whole, or with at most `decimals` decimals.
+// A number as a person reads it: whole, or with at most `decimals` decimals (see
+// FixedPointText).
 std::string Shown(double value, int decimals = 2);
 
 // The same for a figure the user's text made and a message repeats: one too large to write

@@ -4,6 +4,8 @@
 #include "output/scale_export.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include <QByteArray>
@@ -19,15 +21,6 @@
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
-
-constexpr struct {
-    TExportFormat Format;
-    const char* Extension;
-} kExtensions[] = {
-    {TExportFormat::Png, "png"},
-    {TExportFormat::Svg, "svg"},
-    {TExportFormat::Pdf, "pdf"},
-};
 
 std::string RenderPng(const TScaleExport& picture) {
     const TRect area{0, 0, picture.Width, picture.Height};
@@ -69,7 +62,7 @@ std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
 } // namespace
 
 const char* ExtensionOf(TExportFormat format) {
-    for (const auto& known : kExtensions) {
+    for (const TExportFormatName& known : kExportFormats) {
         if (known.Format == format) {
             return known.Extension;
         }
@@ -79,7 +72,7 @@ const char* ExtensionOf(TExportFormat format) {
 
 std::optional<TExportFormat> FormatOfExtension(std::string_view extension) {
     const std::string lower = ToLowerAscii(extension);
-    for (const auto& known : kExtensions) {
+    for (const TExportFormatName& known : kExportFormats) {
         if (lower == known.Extension) {
             return known.Format;
         }
@@ -87,14 +80,24 @@ std::optional<TExportFormat> FormatOfExtension(std::string_view extension) {
     return std::nullopt;
 }
 
+std::string ExtensionList(std::span<const TExportFormat> formats) {
+    const std::size_t count = formats.empty() ? std::size(kExportFormats) : formats.size();
+    std::string list;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) {
+            list.append(k + 1 == count ? " or " : ", ");
+        }
+        list.append(".").append(formats.empty() ? kExportFormats[k].Extension
+                                                : ExtensionOf(formats[k]));
+    }
+    return list;
+}
+
 TVectorTile PaintScaleTile(const TScaleExport& picture) {
-    // The redraw's order: layout and angle before any device exists, then DrawScale.
-    const TScaleLayout layout = ComputeScaleLayout(picture.Width, picture.Height);
-    const float potAngle = ConvertScaleNumber(picture.Entries.PotAngle);
-    const TRect area{0, 0, picture.Width, picture.Height};
-    return PaintVectorTile(
-        picture.Width, picture.Height, picture.Dpi, picture.TextAsPaths,
-        [&](TCanvas& canvas) { DrawScale(canvas, layout, potAngle, picture.Entries, area); });
+    const TScaleDrawing drawing = TScaleDrawing::Prepare(
+        picture.Width, picture.Height, picture.Entries, {0, 0, picture.Width, picture.Height});
+    return PaintVectorTile(picture.Width, picture.Height, picture.Dpi, picture.TextAsPaths,
+                           std::cref(drawing));
 }
 
 std::string RenderScaleExport(const TScaleExport& picture) {

@@ -7,6 +7,7 @@
 // painted from the same element list through the same canvas calls, on the raster's pixels.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,28 @@ inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32
 
 enum class TExportFormat { Png, Svg, Pdf };
 
-// A format's file name extension, lower case and without the dot; and the format an extension
-// names, in any ASCII case (nothing for any other). The command line and the window's file dialog
-// both go by these.
+// The formats, in the order a file dialog offers them: each one's file name extension, lower case
+// and without the dot, and the kind of file it makes, as a file dialog names it. The command line,
+// its help and the window's file dialog all go by this table.
+struct TExportFormatName {
+    TExportFormat Format;
+    const char* Extension;
+    const char* Kind;
+};
+inline constexpr TExportFormatName kExportFormats[] = {
+    {TExportFormat::Png, "png", "PNG image"},
+    {TExportFormat::Svg, "svg", "SVG drawing"},
+    {TExportFormat::Pdf, "pdf", "PDF document"},
+};
+
+// A format's extension; and the format an extension names, in any ASCII case (nothing for any
+// other).
 const char* ExtensionOf(TExportFormat format);
 std::optional<TExportFormat> FormatOfExtension(std::string_view extension);
+
+// The extensions of `formats` for a sentence, in the order given: ".pdf or .svg"; without
+// formats, those of every format in the table's order: ".png, .svg or .pdf".
+std::string ExtensionList(std::span<const TExportFormat> formats = {});
 
 // The markings choices as the window offers them.
 inline constexpr int kMarkingsHz = 0;
@@ -44,7 +62,7 @@ struct TScaleExport {
                           kFormMechLimits};
     int Width = kFirstPictureWidth; // drawing area, pixels
     int Height = kFirstPictureHeight;
-    double Dpi = 96; // picture pixels per inch on a page, and the density a PNG states
+    double Dpi = kDefaultDpi; // picture pixels per inch on a page, and the density a PNG states
     TExportFormat Format = TExportFormat::Png;
     bool TextAsPaths = false; // SVG and PDF: labels as glyph outlines
 };

@@ -10,26 +10,15 @@
 #include <utility>
 
 #include "output/export_lengths.h"
+#include "output/fixed_point.h"
 #include "paint/scale_font.h"
 
 namespace {
 
-// Fixed point with at most six decimals and no trailing zeros: picture coordinates are whole or
-// half pixels, or slanted lines' fractions, for which a millionth of a pixel is plenty.
+// Fixed point with at most six decimals: picture coordinates are whole or half pixels, or
+// slanted lines' fractions, for which a millionth of a pixel is plenty.
 std::string Number(double value) {
-    // Fixed notation of any double (at most 317 characters) fits. to_chars writes what printf's
-    // "%.6f" writes in the C locale, several times faster, and a point in every locale: the
-    // program runs in the user's locale, whose decimal mark may be a comma.
-    char text[400];
-    std::string number(
-        text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
-    while (number.back() == '0') {
-        number.pop_back();
-    }
-    if (number.back() == '.') {
-        number.pop_back();
-    }
-    return number == "-0" ? "0" : number;
+    return FixedPointText(value, 6);
 }
 
 // A scale factor: the ratio of two dpi, to more places than a coordinate needs, as it multiplies

@@ -15,7 +15,7 @@
 // One scale as page shapes: width x height picture pixels, each 1/dpi inch.
 struct TVectorTile {
     int Width = 0, Height = 0;
-    double Dpi = 96;
+    double Dpi = kDefaultDpi;
     std::vector<TPageShape> Shapes;
 };
 

@@ -30,6 +30,7 @@
 
 #include "errors/exceptions.h"
 #include "output/export_lengths.h"
+#include "output/fixed_point.h"
 #include "output/svg_document.h"
 #include "paint/pen.h"
 #include "paint/scale_font.h"
@@ -42,17 +43,7 @@ std::string ToStdString(const QByteArray& bytes) {
 
 // A PDF number: fixed point, at most five decimals, no trailing zeros.
 std::string PdfNumber(double value) {
-    QByteArray text = QByteArray::number(value, 'f', 5);
-    while (text.endsWith('0')) {
-        text.chop(1);
-    }
-    if (text.endsWith('.')) {
-        text.chop(1);
-    }
-    if (text == "-0") {
-        text = "0";
-    }
-    return ToStdString(text);
+    return TrimmedFixedPoint(ToStdString(QByteArray::number(value, 'f', 5)));
 }
 
 // Draws the shapes in picture pixels on a painter whose transform maps them onto the page.
@@ -141,6 +132,19 @@ QFont UnshapedScaleFont() {
     return font;
 }
 
+// The painter's transform and clip for the tile's picture pixels, placed as PaintTileAt says.
+void PlaceTile(QPainter& painter, const TVectorTile& tile, QPointF topLeft, double unitsPerInch,
+               const std::optional<QRectF>& within = std::nullopt) {
+    painter.translate(topLeft);
+    const double tileScale = unitsPerInch / tile.Dpi;
+    painter.scale(tileScale, tileScale);
+    QRectF clip(0, 0, tile.Width, tile.Height);
+    if (within) {
+        clip &= QRectF((within->topLeft() - topLeft) / tileScale, within->size() / tileScale);
+    }
+    painter.setClipRect(clip);
+}
+
 void PaintPdfPages(QPainter& painter, QPdfWriter& writer, const TVectorDocument& document) {
     const double pageScale = kPointsPerInch / document.UnitsPerInch;
     painter.setFont(UnshapedScaleFont());
@@ -158,10 +162,7 @@ void PaintPdfPages(QPainter& painter, QPdfWriter& writer, const TVectorDocument&
             if (!wholePage) {
                 // Clipped to its drawing area, as a page of its own would clip it.
                 painter.save();
-                painter.translate(placed.X, placed.Y);
-                const double tileScale = document.UnitsPerInch / tile.Dpi;
-                painter.scale(tileScale, tileScale);
-                painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height));
+                PlaceTile(painter, tile, QPointF(placed.X, placed.Y), document.UnitsPerInch);
             }
             for (const TPageShape& shape : tile.Shapes) {
                 std::visit(draw, shape);
@@ -275,6 +276,14 @@ void PaintTileShapes(QPainter& painter, const TVectorTile& tile, bool textAsPath
     for (const TPageShape& shape : tile.Shapes) {
         std::visit(draw, shape);
     }
+    painter.restore();
+}
+
+void PaintTileAt(QPainter& painter, const TVectorTile& tile, QPointF topLeft, double unitsPerInch,
+                 bool textAsPaths, const std::optional<QRectF>& within) {
+    painter.save();
+    PlaceTile(painter, tile, topLeft, unitsPerInch, within);
+    PaintTileShapes(painter, tile, textAsPaths);
     painter.restore();
 }
 

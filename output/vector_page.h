@@ -8,8 +8,12 @@
 // export of one scale is one page that is one tile; a sheet puts many on each page.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <QPointF>
+#include <QRectF>
 
 #include "output/vector_document.h"
 #include "paint/canvas.h"
@@ -25,8 +29,15 @@ TVectorTile PaintVectorTile(int width, int height, double dpi, bool textAsPaths,
                             const std::function<void(TCanvas&)>& paint);
 
 // Draws the tile's shapes on `painter` in picture pixels, as a PDF page draws them: the painter's
-// transform places and scales them (a printer's page, a preview). The font and pen are set here.
+// transform places and scales them. The font and pen are set here.
 void PaintTileShapes(QPainter& painter, const TVectorTile& tile, bool textAsPaths);
+
+// Draws the tile with its top-left corner at `topLeft` in the painter's units, `unitsPerInch` of
+// them to the inch, so that it comes out at its own dpi, clipped to its drawing area as a page of
+// its own would clip it: a scale among others on a PDF page, or on a printer's page. `within`, in
+// the painter's units, clips it further (a printer's printable area).
+void PaintTileAt(QPainter& painter, const TVectorTile& tile, QPointF topLeft, double unitsPerInch,
+                 bool textAsPaths, const std::optional<QRectF>& within = std::nullopt);
 
 // The finished file: a PDF of as many pages as the document has, whose page box is exactly the
 // page size in points, or an SVG whose view box is 0 0 Width Height. An SVG is one page: a

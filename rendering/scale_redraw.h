@@ -14,8 +14,28 @@ struct TRasterSize {
     int Width, Height;
 };
 
-// One complete redraw for a drawing area of width x height: the angle converted before any raster
-// exists, a new white raster of the window's outer size (height set first), then DrawScale.
+// The redraw's order, whatever the device: the layout computed and the angle converted before any
+// device exists, so an angle that is no number costs no raster; then the device made, then
+// DrawScale on it. Prepare does the first part; the drawing it returns is the last, for the
+// caller to run on the device it has made meanwhile. The entries must outlive it.
+class TScaleDrawing {
+public:
+    static TScaleDrawing Prepare(int width, int height, const TScaleEntries& entries,
+                                 const TRect& pictureArea);
+    void operator()(TCanvas& canvas) const;
+
+private:
+    TScaleDrawing(TScaleLayout layout, float potAngle, const TScaleEntries& entries,
+                  const TRect& pictureArea);
+
+    TScaleLayout layout_;
+    float potAngle_;
+    const TScaleEntries& entries_;
+    TRect pictureArea_;
+};
+
+// One complete redraw for a drawing area of width x height in that order, its device a new white
+// raster of the window's outer size (height set first).
 // Returns the finished raster for the caller to hand over; on any failure the raster is released
 // and the error propagates, so the caller's picture stays as it was. A picture drawn at a screen's
 // device pixels passes every size in device pixels and the device pixel ratio as `fontScale`.

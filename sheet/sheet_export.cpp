@@ -12,6 +12,7 @@
 #include <system_error>
 #include <variant>
 
+#include "errors/error_text.h"
 #include "errors/exceptions.h"
 #include "output/vector_page.h"
 #include "paint/scale_font.h"
@@ -27,11 +28,11 @@ constexpr double kCutMarkReachOfGap = 0.4;                    // of the gap, at 
 constexpr std::size_t kMaxTableBytes = std::size_t{16} << 20; // far beyond any panel's table
 
 [[noreturn]] void FailRow(const TSheetExport& sheet, int line, const std::string& what) {
-    throw Exception(sheet.TablePath + ":" + std::to_string(line) + ": " + what);
+    throw Exception(LocatedMessage(sheet.TablePath, line, what));
 }
 
-std::string Millimetres(double points) {
-    return Shown(points / kPointsPerMillimetre);
+TSheetSize PointsInMillimetres(TSheetSize points) {
+    return {points.Width / kPointsPerMillimetre, points.Height / kPointsPerMillimetre};
 }
 
 [[noreturn]] void FailReading(const std::string& path, const std::string& why) {
@@ -167,22 +168,22 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table,
             FailRow(sheet, row.Line, failure.Message());
         }
         if (warnings != nullptr && !CaptionFits(tile.Tile, scale.Picture.Entries.MarkingsCaption)) {
-            warnings->push_back(sheet.TablePath + ":" + std::to_string(row.Line) +
-                                ": warning: the caption does not fit the drawing area of " +
-                                std::to_string(scale.Picture.Width) + " x " +
-                                std::to_string(scale.Picture.Height) +
-                                " pixels and is drawn cut, as the window draws it");
+            warnings->push_back(
+                LocatedMessage(sheet.TablePath, row.Line,
+                               "warning: the caption does not fit the drawing area of " +
+                                   std::to_string(scale.Picture.Width) + " x " +
+                                   std::to_string(scale.Picture.Height) +
+                                   " pixels and is drawn cut, as the window draws it"));
         }
         tile.Points = {scale.Picture.Width * kPointsPerInch / scale.Picture.Dpi,
                        scale.Picture.Height * kPointsPerInch / scale.Picture.Dpi};
         if (!FitsOnPage(sheet.Page, sheet.Margin, tile.Points)) {
+            const TSheetSize printable{sheet.Page.Width - 2 * sheet.Margin,
+                                       sheet.Page.Height - 2 * sheet.Margin};
             FailRow(sheet, row.Line,
-                    "the scale is " + Millimetres(tile.Points.Width) + " x " +
-                        Millimetres(tile.Points.Height) +
-                        " mm, larger than the page's printable area of " +
-                        Millimetres(sheet.Page.Width - 2 * sheet.Margin) + " x " +
-                        Millimetres(sheet.Page.Height - 2 * sheet.Margin) +
-                        " mm (the page less its margins)");
+                    LargerThanPrintableArea(PointsInMillimetres(tile.Points),
+                                            PointsInMillimetres(printable), 2) +
+                        " (the page less its margins)");
         }
         scales += scale.Copies;
         if (scales > kMaxSheetScales) {

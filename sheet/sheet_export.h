@@ -26,15 +26,18 @@ inline constexpr int kMaxSheetScales = 10000;
 
 inline constexpr double kPointsPerMillimetre = kPointsPerInch / kMillimetresPerInch;
 
+// The formats a sheet is written in, its usual one first: pages of a PDF, or one SVG page.
+inline constexpr TExportFormat kSheetFormats[] = {TExportFormat::Pdf, TExportFormat::Svg};
+
 struct TSheetExport {
     std::string TablePath; // as the user named it; it prefixes every fault of the table
     std::string SheetName; // of a spreadsheet; empty for the first
-    TSheetSize Page{210 * kPointsPerMillimetre, 297 * kPointsPerMillimetre}; // points, A4
-    double Margin = 10 * kPointsPerMillimetre;                               // points
-    double Gap = 5 * kPointsPerMillimetre;                                   // points
+    TSheetSize Page = kNamedPages[0].Points;   // points
+    double Margin = 10 * kPointsPerMillimetre; // points
+    double Gap = 5 * kPointsPerMillimetre;     // points
     bool CutMarks = false;
     bool TextAsPaths = false;
-    TExportFormat Format = TExportFormat::Pdf; // Pdf or Svg
+    TExportFormat Format = kSheetFormats[0];
 };
 
 // One row of the table as an export of one scale (at the page's format), and its copies. The

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "errors/error_text.h"
 #include "errors/exceptions.h"
+#include "errors/utf8.h"
 #include "output/export_lengths.h"
 
 namespace {
@@ -16,47 +18,18 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[noreturn]] void Fail(const std::string& fileName, int line, const std::string& what) {
-    throw Exception(fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
-                    what);
+    throw Exception(LocatedMessage(fileName, line, what));
 }
 
 // The first byte that does not belong to well-formed UTF-8, or npos.
 std::size_t FirstNonUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned least = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            least = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            least = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            least = 0x10000;
-        } else {
+        const TUtf8Character c = Utf8CharacterAt(text, i);
+        if (c.Length == 0 || IsSurrogate(c.Code)) {
             return i;
         }
-        if (i + length > text.size()) {
-            return i;
-        }
-        unsigned code = c & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return i;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return i;
-        }
-        i += length;
+        i += c.Length;
     }
     return std::string_view::npos;
 }
@@ -283,32 +256,19 @@ void CheckGrouping(TSheetColumn column, std::string_view text) {
     }
 }
 
-// The code point of the UTF-8 sequence at text[i] and its length, read leniently: surrogates
-// (which some writers encode as if they were characters) are read as code points too.
-std::pair<unsigned, std::size_t> CodePointAt(std::string_view text, std::size_t i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (length == 1 || i + length > text.size()) {
-        return {c, 1};
-    }
-    unsigned code = c & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    return {code, length};
-}
-
 // Non-characters and surrogates have no place in text (an SVG holding one is not XML): they
-// become the replacement character, as a text viewer shows them.
+// become the replacement character, as a text viewer shows them; so does each byte that starts
+// no character.
 std::string ReplaceNonCharacters(const std::string& text) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto [code, length] = CodePointAt(text, i);
-        const bool bad = (code >= 0xD800 && code <= 0xDFFF) || (code >= 0xFDD0 && code <= 0xFDEF) ||
+        const auto [code, length] = Utf8CharacterAt(text, i);
+        const bool bad = length == 0 || IsSurrogate(code) || (code >= 0xFDD0 && code <= 0xFDEF) ||
                          (code >= 0x80 && (code & 0xFFFE) == 0xFFFE);
-        out += bad ? std::string_view("\xEF\xBF\xBD") : std::string_view(text).substr(i, length);
-        i += length;
+        out += bad ? kReplacement : std::string_view(text).substr(i, length);
+        i += length == 0 ? 1 : length;
     }
     return out;
 }

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/fatal_signals.h"
 #include "system/open_files.h"
 
 namespace {
@@ -54,31 +55,14 @@ namespace {
 
 void RemoveTemporaryThenDie(int signal) {
     RemoveUnfinishedTemporary();
-    // SA_RESETHAND has restored the default action, and the signal stays blocked while this
-    // handler runs: raised again, it is delivered on return and ends the program as it would have.
-    raise(signal);
+    raise(signal); // see HandleEndingSignals
 }
 
 // Only a file with a name needs the handlers, so a program whose file system has unnamed files
-// keeps its signals as they were. A signal the program was started to ignore stays ignored.
+// keeps its signals as they were.
 void RemoveNamedTemporaryOnSignals() {
     static std::once_flag installed;
-    std::call_once(installed, [] {
-        for (const int s : kCleanUpSignals) {
-            struct sigaction previous {};
-            if (sigaction(s, nullptr, &previous) == 0 && previous.sa_handler != SIG_DFL) {
-                continue; // ignored, or someone else's to handle
-            }
-            struct sigaction action {};
-            action.sa_handler = RemoveTemporaryThenDie;
-            sigemptyset(&action.sa_mask);
-            for (const int other : kCleanUpSignals) {
-                sigaddset(&action.sa_mask, other);
-            }
-            action.sa_flags = SA_RESETHAND;
-            sigaction(s, &action, nullptr);
-        }
-    });
+    std::call_once(installed, [] { HandleEndingSignals(kCleanUpSignals, RemoveTemporaryThenDie); });
 }
 
 // A write beyond the file size limit then fails with EFBIG, reported like any failed write.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "system/atomic_file.h"
+#include "system/fatal_signals.h"
 #include "system/standard_error_held.h"
 
 namespace {
@@ -50,9 +51,7 @@ void CrashHandler(int signal) {
         EndForLackOfMemory();
     }
     RemoveUnfinishedTemporary();
-    // SA_RESETHAND has restored the default action and the signal is blocked while this runs:
-    // raised again, it ends the program on return as it would have (a fault recurs by itself).
-    raise(signal);
+    raise(signal); // see HandleEndingSignals
 }
 #endif
 
@@ -60,9 +59,8 @@ void CrashHandler(int signal) {
 
 void EndForLackOfMemory() noexcept {
     RemoveUnfinishedTemporary();
-    static const char kMessage[] = "Not enough memory for this picture.\n";
     [[maybe_unused]] const ssize_t written =
-        write(UnheldStandardError(), kMessage, sizeof kMessage - 1);
+        write(UnheldStandardError(), kOutOfMemoryLine, sizeof kOutOfMemoryLine - 1);
     _exit(1);
 }
 
@@ -82,12 +80,6 @@ void EndCleanlyWhenMemoryRunsOut() {
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer reports a crash better than this can, and under it the address space is
     // never short: its reservations leave no limit to reach.
-    for (const int s : kCrashSignals) {
-        struct sigaction action {};
-        action.sa_handler = CrashHandler;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        sigaction(s, &action, nullptr);
-    }
+    HandleEndingSignals(kCrashSignals, CrashHandler);
 #endif
 }

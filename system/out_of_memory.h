@@ -13,8 +13,11 @@
 // stopping: the file being made has no name until it is complete, and a named temporary (where
 // the file system has no unnamed files) is removed first.
 
-// Prints "Not enough memory for this picture." on standard error and ends the program with
-// status 1. Needs no memory and is safe anywhere, a signal handler or a failing allocator included.
+// What a run that memory failed says, as one line of standard error.
+inline constexpr char kOutOfMemoryLine[] = "Not enough memory for this picture.\n";
+
+// Prints kOutOfMemoryLine on standard error and ends the program with status 1. Needs no memory
+// and is safe anywhere, a signal handler or a failing allocator included.
 [[noreturn]] void EndForLackOfMemory() noexcept;
 
 // Whether the process could not map a few more megabytes now (its address space limit, or the

@@ -55,6 +55,8 @@ TEST(ErrorMessages, InvalidFloatIsolatesATextThatChangesDirection) {
         {"\xF0\x90\xA4\x80", true}, // U+10900 Phoenician
         {"\xD7", false},            // a lone lead byte is no character
         {"\x80\xE2\x80", false},    // nor are stray and cut sequences
+        {"\xE0\x96\x90", false},    // nor an overlong form of a Hebrew letter, which no
+                                    // terminal shows as one
     };
     for (const TCase& c : cases) {
         const std::string expected =
@@ -83,6 +85,8 @@ TEST(ErrorText, TerminalShowsControlCharactersEscaped) {
         {"latin-1 \xE9 and \x9B", "latin-1 \\xE9 and \\x9B"},
         {"overlong \xC0\x9B \xE0\x80\x9B", "overlong \\xC0\\x9B \\xE0\\x80\\x9B"},
         {"cut \xE2\x82", "cut \\xE2\\x82"},
+        {"half \xED\xA0\x80 a pair", "half \\xED\\xA0\\x80 a pair"}, // a surrogate
+        {"past \xF4\x90\x80\x80", "past \\xF4\\x90\\x80\\x80"},      // beyond U+10FFFF
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(EscapedForTerminal(c.Text), c.Shown);

@@ -18,6 +18,8 @@
 #include "errors/exceptions.h"
 #include "export/command_options.h"
 #include "export/export_command.h"
+#include "output/export_lengths.h"
+#include "output/scale_export.h"
 #include "output/scale_settings.h"
 #include "sheet/sheet_export.h"
 #include "sheet/sheet_table.h"
@@ -98,6 +100,33 @@ TEST(ExportSettings, TheBashCompletionOffersExactlyTheTablesOptions) {
             EXPECT_TRUE(cased.count("--" + std::string(option.Option))) << option.Option;
         }
     }
+}
+
+// The names of the pages and the formats' extensions, which the manual and the completion spell
+// out again, are the tables' own.
+TEST(ExportSettings, TheManualPageAndTheCompletionNameTheTablesPagesAndFormats) {
+    std::string pages;
+    for (const TNamedPage& named : kNamedPages) {
+        pages += (pages.empty() ? "" : " ") + std::string(named.Name);
+    }
+    std::string extensions;
+    for (const TExportFormatName& format : kExportFormats) {
+        extensions += (extensions.empty() ? "" : "|") + std::string(format.Extension);
+    }
+    const std::string script =
+        FileText(KNOBSCALE_SOURCE_DIR "/packaging/knobscale-export.bash-completion");
+    EXPECT_NE(script.find("--page)\n        COMPREPLY=($(compgen -W '" + pages + "' "),
+              std::string::npos)
+        << pages;
+    EXPECT_NE(script.find("--output)\n        _filedir '@(" + extensions + ")'"), std::string::npos)
+        << extensions;
+
+    const std::string page = FileText(KNOBSCALE_SOURCE_DIR "/packaging/knobscale-export.1");
+    EXPECT_NE(page.find("\nthe sheet's page: " + NamedPageList(true) + ", or "), std::string::npos);
+    EXPECT_NE(page.find("\nthe file to write, ending in " + ExtensionList() + "\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("\nmust end in " + ExtensionList(kSheetFormats) + ".\n"),
+              std::string::npos);
 }
 
 // The reason a sheet's row is refused, without the table's name and line.

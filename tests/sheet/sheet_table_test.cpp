@@ -241,6 +241,9 @@ TEST(SheetTable, CellsAPersonReadsOneWayOnly) {
          "C"},
         {TSheetColumn::Caption, "\xEF\xB7\x90\xF0\x9F\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {TSheetColumn::Caption, "lone \xED\xA0\x80 half", "lone \xEF\xBF\xBD half"},
+        // Bytes that start no character would make an SVG that is not XML.
+        {TSheetColumn::Caption, "cut \xE2\x82 and \xFF",
+         "cut \xEF\xBF\xBD\xEF\xBF\xBD and \xEF\xBF\xBD"},
         {TSheetColumn::Caption, "Gain \xE2\x80\x94 \xC3\xA9", "Gain \xE2\x80\x94 \xC3\xA9"},
     };
     for (const Case& c : cases) {
