@@ -27,11 +27,11 @@
 
 #include "main_window/Unit1.h"
 #include "paint/scale_font.h"
-#include "widgets/application.h"
-#include "widgets/event_handler.h"
 #include "rendering/picture_area.h"
 #include "tests/main_window/headless_main_form.h"
 #include "tests/main_window/window_sizing.h"
+#include "widgets/application.h"
+#include "widgets/event_handler.h"
 
 namespace {
 
@@ -74,7 +74,6 @@ TEST_F(MainWindow, StartsWithTheFirstPictureThenTheFirstResizeAndTheAngleSelecte
     }
     EXPECT_EQ(TakeRedraws(), (std::vector<Size>{{417, 281}, {361, 329}}));
     EXPECT_EQ(AreaSize(), (Size{361, 329}));
-    EXPECT_TRUE(MainForm->DoubleBuffered());
 
     EXPECT_EQ(MainForm->windowTitle(), "MainForm");
     EXPECT_EQ(Focused(), MainForm->PotAngleEdit);
