@@ -18,8 +18,15 @@ JOBS        ?= $(shell nproc)
 # errors (a user's build keeps them warnings: KNOBSCALE_WERROR is off by default).
 TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DKNOBSCALE_SANITIZE=ON -DKNOBSCALE_WERROR=ON \
                -DKNOBSCALE_TEST_BUILD_ROOT=$(abspath $(BUILD_DIR))
+# The test tiers `make check` runs (ctest labels; the README says what each holds): a test runs
+# when every tier it has is named. The fast ones by default; e.g. TIERS='unit program
+# slow' adds the soaks and sweeps, TIERS='display slow' is every test of a display or printer.
+TIERS       ?= unit program
+ALL_TIERS   := unit program display slow package
 # More arguments for ctest in `make check`, e.g. CTEST_ARGS='-R MainWindow'.
 CTEST_ARGS  ?=
+empty       :=
+space       := $(empty) $(empty)
 
 .PHONY: all deps test-deps release release-build run test test-build check bench fuzz install \
         package package-only clean format uninstall
@@ -71,12 +78,16 @@ test-build:
 	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) $(TEST_CONFIG) >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
-# The edit-build-test loop: builds the test tree and runs its tests, and nothing else. It installs
-# no package, builds no release build or package and runs no fuzzing, so it leaves out the tests
-# of the package and the release build (ctest label `package`); `make test` runs them all.
+# The edit-build-test loop: builds the test tree and runs the tests of TIERS, and nothing else. It
+# installs no package, builds no release build or package and runs no fuzzing; by default it runs
+# the fast tiers, leaving out the display servers and print system, the soaks and sweeps, and the
+# package's tests, which `make test` runs with the rest.
 check:
 	@$(MAKE) --no-print-directory test-build
-	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --label-exclude package $(CTEST_ARGS)
+	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) \
+	    --label-regex '^($(subst $(space),|,$(strip $(TIERS))))$$' \
+	    $(if $(filter-out $(TIERS),$(ALL_TIERS)),--label-exclude \
+	        '^($(subst $(space),|,$(strip $(filter-out $(TIERS),$(ALL_TIERS)))))$$') $(CTEST_ARGS)
 
 # Benchmarks build in a folder of their own, so the release build stays without them.
 bench: test-deps

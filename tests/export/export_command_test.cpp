@@ -3,12 +3,15 @@
 
 // The command line read into a request: every option, both spellings, and the bounds.
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "export/export_command.h"
+#include "export/export_options.h"
 
 namespace {
 
@@ -112,6 +115,8 @@ TEST(ExportCommand, FormatFollowsTheFileNamesExtension) {
             EXPECT_EQ(command.Picture.Format, c.Format);
         } else {
             EXPECT_EQ(command.Action, TExportAction::UsageError);
+            EXPECT_EQ(command.UsageReason,
+                      "the output file must end in .png, .svg or .pdf: '" + c.Path + "'");
         }
     }
 }
@@ -145,11 +150,16 @@ TEST(ExportCommand, SizeAndDpiBounds) {
         {"--dpi", "96dpi", false},
         {"--dpi", "18446744073709551712", false},
     };
+    const std::map<std::string, std::string> wants = {
+        {"--size", "--size wants WIDTHxHEIGHT, each 1 to 32767 pixels, not '"},
+        {"--dpi", "--dpi wants a whole number from 10 to 9600, not '"},
+    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Option + " '" + c.Value + "'");
         const TExportCommand command = ParseExportCommand({c.Option, c.Value, "-o", "a.svg"});
         EXPECT_EQ(command.Action, c.Valid ? TExportAction::Export : TExportAction::UsageError)
             << command.UsageReason;
+        EXPECT_EQ(command.UsageReason, c.Valid ? "" : wants.at(c.Option) + c.Value + "'");
     }
     const TExportCommand padded = ParseExportCommand({"--size", "0007x08", "-o", "a.png"});
     EXPECT_EQ(padded.Picture.Width, 7);
@@ -430,6 +440,37 @@ TEST(ExportCommand, ParsingFailuresComeFirstThenHelpThenVersion) {
         const TExportCommand command = ParseExportCommand(c.Arguments);
         EXPECT_EQ(command.Action, c.Action);
         EXPECT_EQ(command.UsageReason, c.Reason);
+    }
+}
+
+// The one place for what a wrong command line prints: the reason on a line of its own, what a
+// terminal would obey shown instead, then the synopsis and where to read more.
+TEST(ExportCommand, AUsageErrorIsItsReasonThenTheSynopsisOnStandardError) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string FirstLine;
+    };
+    const TCase cases[] = {
+        {{"--colour", "red", "-o", "scale.png"}, "knobscale-export: Unknown option 'colour'"},
+        {{"-o", "scale.png", "--angle"}, "knobscale-export: Missing value after '--angle'"},
+        {{"--colour\x1B[2J", "-o", "scale.png"},
+         "knobscale-export: Unknown option 'colour\\x1B[2J'"},
+        {{"-o", "scale\x1B]0;x\x07.bmp"},
+         "knobscale-export: the output file must end in .png, .svg or .pdf: "
+         "'scale\\x1B]0;x\\x07.bmp'"},
+    };
+    EXPECT_EQ(ExportSynopsis().rfind("Usage: knobscale-export [", 0), 0u) << ExportSynopsis();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.FirstLine);
+        std::ostringstream out, err;
+        EXPECT_EQ(AnswerExportCommand(ParseExportCommand(c.Arguments), out, err), kExitUsage);
+        EXPECT_EQ(out.str(), "");
+        const std::string text = err.str();
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.FirstLine);
+        EXPECT_EQ(text.find('\x1B'), std::string::npos);
+        EXPECT_EQ(text.substr(text.find('\n') + 1), ExportSynopsis() +
+                                                        "Try 'knobscale-export --help' for more "
+                                                        "information.\n");
     }
 }
 

@@ -430,6 +430,36 @@ std::string NoProgramForTightLimits() {
            KNOBSCALE_RELEASE_EXPORT_PROGRAM + " (make test builds it)";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The last line a run wrote on standard error (the sanitizer may speak before it).
+std::string LastLine(const std::string& err) {
+    const std::size_t end = err.size() > 0 && err.back() == '\n' ? err.size() - 1 : err.size();
+    const std::size_t start = err.rfind('\n', end == 0 ? 0 : end - 1);
+    return err.substr(start == std::string::npos ? 0 : start + 1, end - (start + 1));
+}
+
+// Under the sanitizer no limit on the address space can be tried (see below); its allocator
+// refuses the raster instead, and the program's own build names the picture it could not make.
+TEST(ExportFaults, ARasterTheAllocatorRefusesIsNotEnoughMemoryForThatPicture) {
+    QTemporaryDir fontCache;
+    ASSERT_TRUE(fontCache.isValid());
+    QProcessEnvironment environment = HeadlessEnvironment();
+    environment.insert("FONTCONFIG_FILE", PrivateFontConfig(fontCache));
+    environment.insert("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=16");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WriteOld(folder.filePath("scale.png"));
+    const TRun run =
+        RunProgram({"--size", "4000x3000", "-o", "scale.png"}, folder.path(), environment);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(LastLine(run.Err), "Not enough memory for a picture of 4166 x 3074 pixels.");
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList{"scale.png"});
+    EXPECT_EQ(Bytes(folder.filePath("scale.png")), kOldBytes);
+}
+#endif
+
+// The one sweep of the address space: from where the program's libraries just load to where each
+// kind of export succeeds, every run writes its file or says that memory ran out.
 TEST(ExportFaults, RunningOutOfMemoryAnywhereFailsInOneLineAndNeverAborts) {
     const std::optional<QString> program = ProgramForTightLimits();
     if (!program) {

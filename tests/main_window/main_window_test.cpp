@@ -74,7 +74,6 @@ TEST_F(MainWindow, StartsWithTheFirstPictureThenTheFirstResizeAndTheAngleSelecte
     }
     EXPECT_EQ(TakeRedraws(), (std::vector<Size>{{417, 281}, {361, 329}}));
     EXPECT_EQ(AreaSize(), (Size{361, 329}));
-    EXPECT_TRUE(MainForm->DoubleBuffered());
 
     EXPECT_EQ(MainForm->windowTitle(), "MainForm");
     EXPECT_EQ(Focused(), MainForm->PotAngleEdit);

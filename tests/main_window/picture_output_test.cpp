@@ -202,6 +202,8 @@ struct TSaveCase {
     const char* File;
     TTrueSize Size;
     QStringList SizeArguments;
+    // The mode of a file already at the target, which the saved file keeps; 0: none there.
+    mode_t Existing = 0;
 };
 
 void PrintTo(const TSaveCase& c, std::ostream* out) {
@@ -221,10 +223,23 @@ TEST_P(SaveAs, WritesTheFileKnobscaleExportWritesForTheSameValues) {
     QApplication::processEvents();
 
     const QString saved = InFolder(c.File);
+    if (c.Existing != 0) {
+        QFile old(saved);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        ASSERT_EQ(chmod(QFile::encodeName(saved).constData(), c.Existing), 0);
+    }
     TDialogAnswers answers({ChooseFile(saved), AnswerTrueSize(c.Size)});
     Press(QKeySequence::Save);
     EXPECT_EQ(answers.Answered(), 2u);
+    EXPECT_LE(answers.Replacements(), 1);
     EXPECT_TRUE(ErrorTexts().empty());
+    if (c.Existing != 0) {
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(saved).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.Existing);
+    }
 
     QStringList arguments = ExportArguments();
     arguments << "--rpm"
@@ -242,20 +257,24 @@ TEST_P(SaveAs, WritesTheFileKnobscaleExportWritesForTheSameValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SaveAs,
-    testing::Values(
-        TSaveCase{
-            "PngAtARingDiameter", "scale.png", {true, 30, 96, false}, {"--ring-diameter", "30mm"}},
-        TSaveCase{"SvgAtADpi", "scale.svg", {false, 40, 300, false}, {"--dpi", "300"}},
-        TSaveCase{"SvgOutlines",
-                  "scale.SVG",
-                  {true, 25.5, 96, true},
-                  {"--ring-diameter", "25.5mm", "--text-as-paths"}},
-        TSaveCase{
-            "PdfAtARingDiameter", "scale.pdf", {true, 42, 96, false}, {"--ring-diameter", "42mm"}},
-        TSaveCase{"PdfOutlines",
-                  "scale.pdf",
-                  {false, 40, 150, true},
-                  {"--dpi", "150", "--text-as-paths"}}),
+    testing::Values(TSaveCase{"PngAtARingDiameterOverAFileOfMode0640",
+                              "scale.png",
+                              {true, 30, 96, false},
+                              {"--ring-diameter", "30mm"},
+                              0640},
+                    TSaveCase{"SvgAtADpi", "scale.svg", {false, 40, 300, false}, {"--dpi", "300"}},
+                    TSaveCase{"SvgOutlines",
+                              "scale.SVG",
+                              {true, 25.5, 96, true},
+                              {"--ring-diameter", "25.5mm", "--text-as-paths"}},
+                    TSaveCase{"PdfAtARingDiameter",
+                              "scale.pdf",
+                              {true, 42, 96, false},
+                              {"--ring-diameter", "42mm"}},
+                    TSaveCase{"PdfOutlines",
+                              "scale.pdf",
+                              {false, 40, 150, true},
+                              {"--dpi", "150", "--text-as-paths"}}),
     [](const testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
 
 TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded) {
@@ -293,24 +312,6 @@ TEST_F(PictureOutput, TheNextQuestionStartsFromTheLastAnswer) {
     // A PNG has no outlines to choose.
     TTrueSizeDialog forPng(MainForm, RememberedTrueSize(), false);
     EXPECT_FALSE(forPng.findChild<QCheckBox*>("textAsPaths")->isEnabled());
-}
-
-TEST_F(PictureOutput, ReplacingAFileKeepsItsMode) {
-    const QString path = InFolder("kept.png");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
-    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
-    TDialogAnswers answers({ChooseFile(path), AnswerTrueSize({false, 40, 96, false})});
-    Press(QKeySequence::Save);
-    EXPECT_EQ(answers.Answered(), 2u);
-    EXPECT_LE(answers.Replacements(), 1);
-    EXPECT_TRUE(ReadAll(path).startsWith("\x89PNG"));
-    struct stat status {};
-    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
 TEST_F(PictureOutput, AFolderThatCannotTakeTheFileShowsTheBoxAndLeavesNothing) {

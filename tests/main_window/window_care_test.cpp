@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -22,7 +23,6 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -258,14 +258,22 @@ TEST(WindowIcon, OffersTheScalableIconsSizesBesidesTheClassic32) {
 TEST_F(WindowCare, TheCheckBoxCaptionIsBlackForStylesThatUseTheTextColourAndFits) {
     const QPalette palette = MainForm->MechLimitsCheck->palette();
     EXPECT_EQ(palette.color(QPalette::Text), QColor(Qt::black));
-    // The caption, from where the style puts it, ends inside the box.
+    // The caption is whole: the box drawn wider shows nothing more of it beyond its own width.
     QCheckBox* box = MainForm->MechLimitsCheck;
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.text = box->text();
-    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    EXPECT_LE(caption.left() + box->fontMetrics().horizontalAdvance(box->text()), box->width())
-        << box->style()->name().toStdString();
+    ASSERT_FALSE(box->hasFocus()); // no focus frame around the caption
+    const int width = box->width();
+    box->resize(width + 100, box->height());
+    const QImage wider = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    box->resize(width, box->height());
+    ASSERT_EQ(wider.width(), width + 100);
+    const QRgb background = wider.pixel(wider.width() - 1, 0);
+    int drawnBeyond = 0;
+    for (int y = 0; y < wider.height(); ++y) {
+        for (int x = width; x < wider.width(); ++x) {
+            drawnBeyond += wider.pixel(x, y) != background ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(drawnBeyond, 0) << box->style()->name().toStdString();
     // The column keeps the form's 136 pixels wherever they are enough.
     if (box->style()->name() == QLatin1String("fusion")) {
         EXPECT_EQ(box->width(), 136);
