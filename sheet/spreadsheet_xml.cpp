@@ -15,19 +15,19 @@ QXmlStreamReader::TokenType TSpreadsheetXml::Next() {
     for (;;) {
         const QXmlStreamReader::TokenType token = Reader_.readNext();
         if (Reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-            QByteArray chunk(64 * 1024, Qt::Uninitialized);
-            const std::size_t got =
-                Entry_.Read(chunk.data(), static_cast<std::size_t>(chunk.size()));
-            if (got == 0) {
-                Damaged();
-            }
-            chunk.truncate(static_cast<qsizetype>(got));
-            Reader_.addData(chunk);
+            Feed();
             continue;
         }
         if (Reader_.hasError() || token == QXmlStreamReader::DTD ||
             token == QXmlStreamReader::EntityReference) {
             Damaged();
+        }
+        if (token == QXmlStreamReader::StartElement && ++Depth_ > kMaxXmlDepth) {
+            Archive_.Fail("the spreadsheet nests its XML more than " +
+                          std::to_string(kMaxXmlDepth) + " levels deep, which no table needs");
+        }
+        if (token == QXmlStreamReader::EndElement) {
+            --Depth_;
         }
         if (token == QXmlStreamReader::EndDocument) {
             // The rest of the part is read so that its CRC is checked.
@@ -46,6 +46,27 @@ QStringView TSpreadsheetXml::Attribute(QStringView nameSpace, QStringView name) 
         }
     }
     return {};
+}
+
+void TSpreadsheetXml::Feed() {
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    const std::size_t got = Entry_.Read(chunk.data(), static_cast<std::size_t>(chunk.size()));
+    if (got == 0) {
+        Damaged();
+    }
+    chunk.truncate(static_cast<qsizetype>(got));
+    // The reader would hold a run without tags whole, however long: a text or an attribute
+    // longer than any table holds is refused before it is fed.
+    const qsizetype first = chunk.indexOf('<');
+    const qsizetype last = chunk.lastIndexOf('<');
+    const std::size_t before = first < 0 ? got : static_cast<std::size_t>(first);
+    if (TextRun_ + before > kMaxXmlTextBytes) {
+        Archive_.Fail("the spreadsheet holds a text of more than " +
+                      std::to_string(kMaxXmlTextBytes >> 20) +
+                      " MiB, far more than a table of scales needs");
+    }
+    TextRun_ = first < 0 ? TextRun_ + got : got - static_cast<std::size_t>(last) - 1;
+    Reader_.addData(chunk);
 }
 
 void TSpreadsheetXml::Skip() {

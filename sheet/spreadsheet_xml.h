@@ -16,6 +16,12 @@
 
 #include "sheet/spreadsheet_zip.h"
 
+// How deep elements may nest, and how long a run of bytes without a tag may be: a spreadsheet's
+// parts nest a few levels and hold short texts, while the XML reader keeps every open element and
+// a whole text in memory, twice the size of its bytes.
+inline constexpr int kMaxXmlDepth = 256;
+inline constexpr std::size_t kMaxXmlTextBytes = std::size_t{1} << 20;
+
 class TSpreadsheetXml {
 public:
     TSpreadsheetXml(TSpreadsheetZip& archive, const std::string& part);
@@ -42,10 +48,14 @@ public:
     [[noreturn]] void Damaged() const;
 
 private:
+    void Feed();
+
     TSpreadsheetZip& Archive_;
     std::string Part_;
     TSpreadsheetZip::TEntry Entry_;
     QXmlStreamReader Reader_;
+    int Depth_ = 0;
+    std::size_t TextRun_ = 0; // bytes since the last '<' fed
 };
 
 // A whole number attribute within 0..max, or nullopt.

@@ -403,8 +403,9 @@ TEST(ExportSheet, EachFormOfATableGivesTheSameSheet) {
     };
     const std::string expected = sheetOf({tables + "panel_parts.ods"}, {});
     EXPECT_NE(expected.find("Cutoff, &quot;fine&quot;"), std::string::npos);
-    for (const char* form : {"panel_parts.xlsx", "panel_parts-comma-raw.csv",
-                             "panel_parts-semicolon-raw.csv", "boolean_cells.xlsx"}) {
+    for (const char* form :
+         {"panel_parts.xlsx", "panel_parts-comma-raw.csv", "panel_parts-semicolon-raw.csv",
+          "boolean_cells.xlsx", "boolean_cells.ods", "openpyxl_panel.xlsx", "sheetjs_panel.xlsx"}) {
         SCOPED_TRACE(form);
         EXPECT_EQ(sheetOf({tables + form}, {}), expected);
     }
@@ -415,6 +416,29 @@ TEST(ExportSheet, EachFormOfATableGivesTheSameSheet) {
     // The README's example table, as a spreadsheet too.
     const QString docs = tables + "../../../docs/";
     EXPECT_EQ(sheetOf({docs + "panel.ods"}, {}), sheetOf({docs + "panel.csv"}, {}));
+}
+
+// A spreadsheet's fractions in a locale whose decimal mark is a comma draw the sheet that the same
+// numbers typed into a CSV file draw in the C locale.
+TEST(ExportSheet, ASpreadsheetDrawsTheSameSheetInEveryLocale) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WriteFile(folder.filePath("clean.csv"),
+              "caption,angle,min,max,nominal\nVolume,270.5,0.5,300.25,12.5\n");
+    const auto sheetOf = [&](const QString& table, const QProcessEnvironment& environment) {
+        const QString output = folder.filePath("sheet.svg");
+        QFile::remove(output);
+        const TRun run = RunProgram({"--sheet", table, "-o", output}, folder.path(), environment);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        QFile file(output);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const std::string expected = sheetOf(folder.filePath("clean.csv"), HeadlessEnvironment());
+    EXPECT_NE(expected.find("Volume"), std::string::npos);
+    EXPECT_EQ(
+        sheetOf(QStringLiteral(KNOBSCALE_TABLES) + "/locale_fractions.ods", GermanEnvironment()),
+        expected);
 }
 
 TEST(ExportSheet, TheTableIsNeverTheOutput) {

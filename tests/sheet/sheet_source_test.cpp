@@ -216,6 +216,12 @@ TEST(SheetSource, AFileThatCannotGiveARightTableIsRefusedForWhatIsWrong) {
         {"long_caption.xlsx", "",
          "long_caption.xlsx:Knobs:2: cell A2 holds more than 400 characters, more than any column "
          "of a table of scales takes"},
+        {"deep_nesting.xlsx", "",
+         "deep_nesting.xlsx: the spreadsheet nests its XML more than 256 levels deep, which no "
+         "table needs"},
+        {"long_text.xlsx", "",
+         "long_text.xlsx: the spreadsheet holds a text of more than 1 MiB, far more than a table "
+         "of scales needs"},
         {"number_overflow.xlsx", "",
          "number_overflow.xlsx:Knobs:2: cell B2 is a number cell, but '1e999' is no number a "
          "scale can use"},

@@ -169,6 +169,11 @@ def write_damaged(here):
     # A caption of 100000 characters.
     rewrite(here / 'openpyxl_panel.xlsx', here / 'long_caption.xlsx', 'xl/worksheets/sheet1.xml',
             lambda data: data.replace(b'<t>Volume</t>', b'<t>' + b'V' * 100000 + b'</t>'))
+    # Elements nested deeper than any spreadsheet nests them, and a text of over a mebibyte.
+    rewrite(here / 'openpyxl_panel.xlsx', here / 'deep_nesting.xlsx', 'xl/worksheets/sheet1.xml',
+            lambda data: data.replace(b'<sheetData>', b'<sheetData>' + b'<a>' * 300 + b'</a>' * 300))
+    rewrite(here / 'openpyxl_panel.xlsx', here / 'long_text.xlsx', 'xl/worksheets/sheet1.xml',
+            lambda data: data.replace(b'<t>Volume</t>', b'<t>' + b'V' * (1 << 21) + b'</t>'))
     # A part that unpacks to more than any spreadsheet may: 65 MiB of spaces between two rows.
     rewrite(here / 'openpyxl_panel.xlsx', here / 'zip_bomb.xlsx', 'xl/worksheets/sheet1.xml',
             lambda data: data.replace(b'</row>', b'</row>' + b' ' * (65 << 20), 1))
