@@ -12,7 +12,7 @@ std::string MessageWithFullStop(const std::string& message) {
     return message;
 }
 
-std::string LocatedMessage(const std::string& where, int line, const std::string& what) {
+std::string LocatedMessage(const std::string& where, long long line, const std::string& what) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about ":" + a string when it
     // optimises.
     std::string message = where;

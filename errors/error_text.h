@@ -13,7 +13,7 @@ std::string MessageWithFullStop(const std::string& message);
 
 // A failure at a place in a file, as compilers word it so that an editor can go there:
 // "WHERE:LINE: what", or "WHERE: what" for one of the whole file (line 0).
-std::string LocatedMessage(const std::string& where, int line, const std::string& what);
+std::string LocatedMessage(const std::string& where, long long line, const std::string& what);
 
 // A text of more than `longest` bytes as its beginning, "…" and its end, as a long entry is shown
 // in the window's message box: what a message repeats of a huge argument stays readable, and its

@@ -6,17 +6,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "errors/error_text.h"
 #include "errors/exceptions.h"
 #include "scale/scale_number.h"
 
 void FailSpreadsheet(const std::string& where, std::int64_t row, const std::string& what) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about ":" + a string when it
-    // optimises.
-    std::string message = where;
-    if (row > 0) {
-        message.append(":").append(std::to_string(row));
-    }
-    throw Exception(message.append(": ").append(what));
+    throw Exception(LocatedMessage(where, row, what));
 }
 
 std::string SpreadsheetCellName(std::int64_t column, std::int64_t row) {
