@@ -5,10 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
@@ -18,7 +20,9 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -26,6 +30,7 @@
 #include <QUrl>
 
 #include "errors/exceptions.h"
+#include "main_window/print_refusal.h"
 #include "output/export_lengths.h"
 #include "system/atomic_file.h"
 #include "widgets/event_handler.h"
@@ -100,17 +105,17 @@ TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
     return {chosen + QLatin1Char('.') + QLatin1String(ExtensionOf(by->Format)), by->Format};
 }
 
-void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
+void PrintTile(QPagedPaintDevice& printer, const TVectorTile& tile, bool textAsPaths) {
     // Device pixels of the printer; the painter's origin is the printable area's top-left corner.
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
-    const double perPixel = printer.resolution() / tile.Dpi;
+    const int resolution = printer.logicalDpiX();
+    const QRectF paper = printer.pageLayout().fullRectPixels(resolution);
+    const QRectF printable = printer.pageLayout().paintRectPixels(resolution);
+    const double perPixel = resolution / tile.Dpi;
     const QSizeF size(tile.Width * perPixel, tile.Height * perPixel);
     const QRectF placed(paper.left() + (paper.width() - size.width()) / 2,
                         paper.top() + (paper.height() - size.height()) / 2, size.width(),
                         size.height());
     if (!printable.contains(placed)) {
-        const double resolution = printer.resolution();
         throw Exception(("The scale is " + Millimetres(size.width() / resolution) + " x " +
                          Millimetres(size.height() / resolution) +
                          " mm, larger than the page's printable area of " +
@@ -121,13 +126,34 @@ void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        throw Exception("Cannot start printing on " + printer.printerName().toStdString());
+        const auto* named = dynamic_cast<const QPrinter*>(&printer);
+        throw Exception("Cannot start printing" +
+                        (named ? " on " + named->printerName().toStdString() : std::string()));
     }
     painter.translate(placed.topLeft() - printable.topLeft());
     painter.scale(perPixel, perPixel);
     painter.setClipRect(QRectF(0, 0, tile.Width, tile.Height));
     PaintTileShapes(painter, tile, textAsPaths);
     painter.end();
+}
+
+void PrintToFile(const QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
+    // Qt's printer writes its file as it goes and keeps no account of a write that failed (a full
+    // disk leaves an empty file); the page is made in memory instead, with the printer's paper,
+    // margins and resolution, and written whole or not at all, as Save as writes.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&bytes);
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setResolution(printer.resolution());
+        pdf.setTitle(printer.docName());
+        pdf.setCreator(printer.creator());
+        PrintTile(pdf, tile, textAsPaths);
+    }
+    WriteFileAtomically(
+        ToPath(printer.outputFileName()),
+        std::string_view(bytes.data().constData(), static_cast<std::size_t>(bytes.data().size())));
 }
 
 TPictureOutput::TPictureOutput(TPictureSource source)
@@ -212,7 +238,12 @@ void TPictureOutput::Print() {
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            PrintToFile(printer, tile->first, tile->second);
+            return;
+        }
         PrintTile(printer, tile->first, tile->second);
+        ThrowIfThePrintSystemRefused(printer.printerName());
     });
 }
 

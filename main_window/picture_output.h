@@ -22,6 +22,7 @@
 
 class QAction;
 class QMimeData;
+class QPagedPaintDevice;
 class QPrinter;
 class QTemporaryDir;
 class QWidget;
@@ -56,7 +57,12 @@ QString SaveFilters();
 // Prints the tile on the printer's current page at its own dpi, centred on the paper, never
 // scaled. A tile larger than the printable area throws Exception saying so, before anything is
 // painted.
-void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths);
+void PrintTile(QPagedPaintDevice& printer, const TVectorTile& tile, bool textAsPaths);
+
+// Prints the tile as PrintTile does into the PDF file the printer names (the print dialog's
+// Print to File), written whole or not at all: a failed write throws EWriteError naming the file
+// and the reason, and leaves no file.
+void PrintToFile(const QPrinter& printer, const TVectorTile& tile, bool textAsPaths);
 
 // The picture's menu, shortcuts and drag, attached to a main window for its lifetime.
 class TPictureOutput : public QObject {
