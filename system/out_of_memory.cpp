@@ -10,8 +10,10 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include "errors/error_text.h"
 #include "system/atomic_file.h"
 #include "system/standard_error_held.h"
 
@@ -60,9 +62,9 @@ void CrashHandler(int signal) {
 
 void EndForLackOfMemory() noexcept {
     RemoveUnfinishedTemporary();
-    static const char kMessage[] = "Not enough memory for this picture.\n";
-    [[maybe_unused]] const ssize_t written =
-        write(UnheldStandardError(), kMessage, sizeof kMessage - 1);
+    const iovec line[] = {{const_cast<char*>(kNotEnoughMemory), sizeof kNotEnoughMemory - 1},
+                          {const_cast<char*>("\n"), 1}};
+    [[maybe_unused]] const ssize_t written = writev(UnheldStandardError(), line, 2);
     _exit(1);
 }
 
@@ -78,6 +80,10 @@ bool AddressSpaceIsShort() noexcept {
 
 void EndCleanlyWhenMemoryRunsOut() {
     std::set_new_handler(EndForLackOfMemory);
+    EndCrashesForLackOfMemoryCleanly();
+}
+
+void EndCrashesForLackOfMemoryCleanly() {
     standardTerminate = std::set_terminate(Terminate);
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer reports a crash better than this can, and under it the address space is

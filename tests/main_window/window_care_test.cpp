@@ -5,6 +5,7 @@
 // window smaller than its controls under the keyboard and the wheel, the icon's sizes, the check
 // box's caption under a style that writes it in the entry text colour.
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,11 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "errors/exceptions.h"
 #include "main_window/Unit1.h"
 #include "main_window/window_program.h"
 #include "tests/main_window/headless_main_form.h"
+#include "widgets/event_handler.h"
 
 namespace {
 
@@ -52,6 +55,17 @@ TEST_F(WindowCare, APasteOfMegabytesIsCutAndSaysSoAtOnce) {
     // Typing on goes on as usual.
     QTest::keyClick(entry, Qt::Key_Backspace);
     EXPECT_EQ(entry->text().size(), TEdit::kMaxPastedLength - 1);
+}
+
+// Memory that runs out in a step of the window's own is said in the box as the export says it, not
+// by the C++ library's name for the failure; the window goes on.
+TEST_F(WindowCare, AFailedAllocationIsShownAsNotEnoughMemory) {
+    RunEventHandler([] { throw std::bad_alloc(); });
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"Not enough memory for this picture."});
+    RunEventHandler([] { throw std::bad_array_new_length(); }); // a kind of std::bad_alloc
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"Not enough memory for this picture."});
+    RunEventHandler([] { throw Exception("another failure"); });
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"another failure."});
 }
 
 TEST_F(WindowCare, APasteThatFitsGoesInWholeInPlaceOfTheSelection) {
