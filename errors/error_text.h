@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <string>
 
+// What the user is told when memory ran out in a step that could not say what the memory was for
+// (the C++ library's own name for it, "std::bad_alloc", tells the user nothing).
+inline constexpr char kNotEnoughMemory[] = "Not enough memory for this picture.";
+
 // The text the user is shown for a failure: the message, with "." appended when the message is
 // not empty and its last character's code is greater than that of "." (so "...value" gets one,
 // while a message ending in ".", "!", ")" or a space is left as it is).

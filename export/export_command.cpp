@@ -381,7 +381,7 @@ int RunExportCommand(const TExportCommand& command, std::ostream& err) {
             err << "Not enough memory to report the failure.\n";
         }
     } catch (const std::bad_alloc&) {
-        err << kOutOfMemoryLine;
+        err << kNotEnoughMemory << '\n';
     }
     return kExitFailed;
 }

@@ -5,11 +5,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
@@ -20,7 +22,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -29,6 +33,7 @@
 #include <QUrl>
 
 #include "errors/exceptions.h"
+#include "main_window/print_refusal.h"
 #include "output/export_lengths.h"
 #include "system/atomic_file.h"
 #include "widgets/event_handler.h"
@@ -148,10 +153,11 @@ struct TTileOnPaper {
     double PerPixel; // device pixels per picture pixel
 };
 
-TTileOnPaper PlaceTile(const QPrinter& printer, const TVectorTile& tile) {
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
-    const double perPixel = printer.resolution() / tile.Dpi;
+TTileOnPaper PlaceTile(const QPagedPaintDevice& printer, const TVectorTile& tile) {
+    const int resolution = printer.logicalDpiX();
+    const QRectF paper = printer.pageLayout().fullRectPixels(resolution);
+    const QRectF printable = printer.pageLayout().paintRectPixels(resolution);
+    const double perPixel = resolution / tile.Dpi;
     const QSizeF size(tile.Width * perPixel, tile.Height * perPixel);
     QRectF placed(paper.left() + (paper.width() - size.width()) / 2,
                   paper.top() + (paper.height() - size.height()) / 2, size.width(), size.height());
@@ -163,7 +169,6 @@ TTileOnPaper PlaceTile(const QPrinter& printer, const TVectorTile& tile) {
                          placed.top() + drawn->top() * perPixel, drawn->width() * perPixel,
                          drawn->height() * perPixel);
     if (onPaper.width() > printable.width() || onPaper.height() > printable.height()) {
-        const double resolution = printer.resolution();
         std::string reason =
             LargerThanPrintableArea(DevicePixelsInMillimetres(onPaper.size(), resolution),
                                     DevicePixelsInMillimetres(printable.size(), resolution), 1);
@@ -180,23 +185,45 @@ TTileOnPaper PlaceTile(const QPrinter& printer, const TVectorTile& tile) {
 
 } // namespace
 
-void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
+void PrintTile(QPagedPaintDevice& printer, const TVectorTile& tile, bool textAsPaths) {
     const TTileOnPaper onPaper = PlaceTile(printer, tile);
     // Device pixels of the printer; the painter's origin is the printable area's top-left corner.
-    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    const int resolution = printer.logicalDpiX();
+    const QRectF printable = printer.pageLayout().paintRectPixels(resolution);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        throw Exception("Cannot start printing on " + printer.printerName().toStdString());
+        const auto* named = dynamic_cast<const QPrinter*>(&printer);
+        throw Exception("Cannot start printing" +
+                        (named ? " on " + named->printerName().toStdString() : std::string()));
     }
     // The drawing area's white goes only as far as the printable area; the drawn shapes are
     // inside it.
-    PaintTileAt(painter, tile, onPaper.Placed.topLeft() - printable.topLeft(), printer.resolution(),
+    PaintTileAt(painter, tile, onPaper.Placed.topLeft() - printable.topLeft(), resolution,
                 textAsPaths, QRectF(QPointF(0, 0), printable.size()));
     painter.end();
 }
 
-void CheckTileFitsPrinter(const QPrinter& printer, const TVectorTile& tile) {
+void CheckTileFitsPrinter(const QPagedPaintDevice& printer, const TVectorTile& tile) {
     (void)PlaceTile(printer, tile);
+}
+
+void PrintToFile(const QPrinter& printer, const TVectorTile& tile, bool textAsPaths) {
+    // Qt's printer writes its file as it goes and keeps no account of a write that failed (a full
+    // disk leaves an empty file); the page is made in memory instead, with the printer's paper,
+    // margins and resolution, and written whole or not at all, as Save as writes.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&bytes);
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setResolution(printer.resolution());
+        pdf.setTitle(printer.docName());
+        pdf.setCreator(printer.creator());
+        PrintTile(pdf, tile, textAsPaths);
+    }
+    WriteFileAtomically(
+        ToPath(printer.outputFileName()),
+        std::string_view(bytes.data().constData(), static_cast<std::size_t>(bytes.data().size())));
 }
 
 TPictureOutput::TPictureOutput(TPictureSource source)
@@ -299,7 +326,12 @@ void TPictureOutput::Print() {
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            PrintToFile(printer, tile->first, tile->second);
+            return;
+        }
         PrintTile(printer, tile->first, tile->second);
+        ThrowIfThePrintSystemRefused(printer.printerName());
     });
 }
 

@@ -23,6 +23,7 @@
 
 class QAction;
 class QMimeData;
+class QPagedPaintDevice;
 class QPrinter;
 class QTemporaryDir;
 class QWidget;
@@ -63,10 +64,15 @@ std::optional<QRectF> DrawnExtent(const TVectorTile& tile);
 // centred on the paper, or moved from there as little as brings what it draws inside the
 // printable area. What it draws must fit that area, or Exception says so before anything is
 // painted; the drawing area's white is printed only where it fits.
-void PrintTile(QPrinter& printer, const TVectorTile& tile, bool textAsPaths);
+void PrintTile(QPagedPaintDevice& printer, const TVectorTile& tile, bool textAsPaths);
+
+// Prints the tile as PrintTile does into the PDF file the printer names (the print dialog's
+// Print to File), written whole or not at all: a failed write throws EWriteError naming the file
+// and the reason, and leaves no file.
+void PrintToFile(const QPrinter& printer, const TVectorTile& tile, bool textAsPaths);
 
 // Throws what PrintTile throws for a tile too large for the printer's paper, painting nothing.
-void CheckTileFitsPrinter(const QPrinter& printer, const TVectorTile& tile);
+void CheckTileFitsPrinter(const QPagedPaintDevice& printer, const TVectorTile& tile);
 
 // The picture's menu, shortcuts and drag, attached to a main window for its lifetime.
 class TPictureOutput : public QObject {

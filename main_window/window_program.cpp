@@ -10,6 +10,8 @@
 
 #include "errors/exceptions.h"
 #include "main_window/Unit1.h"
+#include "main_window/window_memory.h"
+#include "system/out_of_memory.h"
 #include "widgets/application.h"
 #include "widgets/display_check.h"
 
@@ -35,9 +37,16 @@ int RunWindowProgram(int argc, char** argv) {
     if (!CheckDisplayOrExplain(kWindowProgramName)) {
         return 1;
     }
+    AllocateInOneArena();
+    EndCrashesForLackOfMemoryCleanly();
     TWindowSystemOpening opening(kWindowProgramName);
+    // Over the opening's holding back of Qt's messages: the application's start-up starts threads.
+    EndWhereQtCannotGoOnForLackOfMemory();
     TApplication application(argc, argv);
     opening.Opened();
+    // Again, over the handler the opening has put back.
+    EndWhereQtCannotGoOnForLackOfMemory();
+    KeepThePaintingThreadReady();
     try {
         StartMainWindow(application);
         Application->Run();

@@ -10,8 +10,10 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include "errors/error_text.h"
 #include "system/atomic_file.h"
 #include "system/fatal_signals.h"
 #include "system/standard_error_held.h"
@@ -59,8 +61,9 @@ void CrashHandler(int signal) {
 
 void EndForLackOfMemory() noexcept {
     RemoveUnfinishedTemporary();
-    [[maybe_unused]] const ssize_t written =
-        write(UnheldStandardError(), kOutOfMemoryLine, sizeof kOutOfMemoryLine - 1);
+    const iovec line[] = {{const_cast<char*>(kNotEnoughMemory), sizeof kNotEnoughMemory - 1},
+                          {const_cast<char*>("\n"), 1}};
+    [[maybe_unused]] const ssize_t written = writev(UnheldStandardError(), line, 2);
     _exit(1);
 }
 
@@ -76,6 +79,10 @@ bool AddressSpaceIsShort() noexcept {
 
 void EndCleanlyWhenMemoryRunsOut() {
     std::set_new_handler(EndForLackOfMemory);
+    EndCrashesForLackOfMemoryCleanly();
+}
+
+void EndCrashesForLackOfMemoryCleanly() {
     standardTerminate = std::set_terminate(Terminate);
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer reports a crash better than this can, and under it the address space is

@@ -13,11 +13,9 @@
 // stopping: the file being made has no name until it is complete, and a named temporary (where
 // the file system has no unnamed files) is removed first.
 
-// What a run that memory failed says, as one line of standard error.
-inline constexpr char kOutOfMemoryLine[] = "Not enough memory for this picture.\n";
-
-// Prints kOutOfMemoryLine on standard error and ends the program with status 1. Needs no memory
-// and is safe anywhere, a signal handler or a failing allocator included.
+// Prints kNotEnoughMemory ("Not enough memory for this picture.") as a line on standard error and
+// ends the program with status 1. Needs no memory and is safe anywhere, a signal handler or a
+// failing allocator included.
 [[noreturn]] void EndForLackOfMemory() noexcept;
 
 // Whether the process could not map a few more megabytes now (its address space limit, or the
@@ -29,3 +27,7 @@ bool AddressSpaceIsShort() noexcept;
 // so does a crash while the address space is short; any other crash stays the crash it is (after
 // a named temporary is removed), core dump and all.
 void EndCleanlyWhenMemoryRunsOut();
+
+// The same for crashes and for exceptions that leave code which promised none, while a failed
+// `new` still throws std::bad_alloc, for a program that reports it and goes on (the window).
+void EndCrashesForLackOfMemoryCleanly();

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <new>
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -94,8 +95,9 @@ void TApplication::SetErrorPresenter(TErrorPresenter presenter) {
 }
 
 void TApplication::ShowException(const std::exception& failure) {
-    const QString text =
-        TextForErrorBox(QString::fromStdString(MessageWithFullStop(failure.what())));
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+    const QString text = TextForErrorBox(QString::fromStdString(
+        MessageWithFullStop(outOfMemory ? kNotEnoughMemory : failure.what())));
     if (ShowingHandlerFailure()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(Title()), qPrintable(text));
         return;

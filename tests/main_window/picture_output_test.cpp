@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -37,6 +38,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +127,44 @@ TDialogAnswers::TAnswer AcceptPrinting() {
         static_cast<QDialog*>(print)
             ->accept(); // what the dialog's Print button does: settings onto the printer first
     };
+}
+
+// In the print dialog as a user does it: `printer` chosen in its list of printers (the last entry,
+// "Print to File (PDF)", where `file` is given, then typed into the file field), `meanwhile` done
+// to the print system while the dialog shows the choice, then its Print button.
+TDialogAnswers::TAnswer PrintOn(const QString& printer, const QString& file = {},
+                                const std::function<void()>& meanwhile = {}) {
+    return [=](QWidget* dialog) {
+        ASSERT_NE(qobject_cast<QPrintDialog*>(dialog), nullptr)
+            << dialog->metaObject()->className();
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        ASSERT_NE(printers, nullptr);
+        const int index = file.isEmpty() ? printers->findText(printer) : printers->count() - 1;
+        ASSERT_GE(index, 0) << printer.toStdString();
+        printers->setCurrentIndex(index);
+        if (!file.isEmpty()) {
+            auto* name = dialog->findChild<QLineEdit*>("filename");
+            ASSERT_NE(name, nullptr);
+            name->setText(file);
+        }
+        if (meanwhile) {
+            meanwhile();
+        }
+        static_cast<QDialog*>(dialog)->accept();
+    };
+}
+
+// Runs a tool of the print system's administration (on the PATH, or among the system's tools).
+void Administer(const QString& tool, const QStringList& arguments) {
+    QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) {
+        path = QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"});
+    }
+    QProcess run;
+    run.start(path, arguments);
+    ASSERT_TRUE(run.waitForFinished(60000)) << tool.toStdString();
+    ASSERT_EQ(run.exitCode(), 0) << tool.toStdString() << ": "
+                                 << run.readAllStandardError().toStdString();
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -733,6 +773,71 @@ TEST_F(Printing, AnEntryThatIsNotANumberShowsTheUsualBoxAndPrintsNothing) {
     EXPECT_EQ(answers.Answered(), 0u); // said before any dialog
     EXPECT_EQ(ErrorTexts(), std::vector<QString>{"'abc' is not a valid floating point value."});
     QTest::qWait(1000);
+    EXPECT_TRUE(NothingPrinted());
+}
+
+// A queue that takes no jobs (cupsreject) answers the job with a refusal, which is shown.
+TEST_F(Printing, AQueueThatRejectsJobsIsAMessageNamingIt) {
+    Administer("cupsreject", {"-r", "closed for the test", "pdf"});
+    TDialogAnswers answers({AnswerTrueSize({true, 30, 96, false}), PrintOn("pdf")});
+    Press(QKeySequence::Print);
+    Administer("cupsaccept", {"pdf"});
+    EXPECT_EQ(answers.Answered(), 2u);
+    const std::vector<QString> errors = ErrorTexts();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith("Cannot print on the printer 'pdf': "))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("not accepting jobs")) << errors[0].toStdString();
+    EXPECT_TRUE(NothingPrinted());
+}
+
+// A queue removed while the print dialog shows it: the job reaches no queue, and that is said.
+TEST_F(Printing, AQueueRemovedWhileTheDialogShowsItIsAMessageNamingIt) {
+    Administer("lpadmin", {"-p", "doomed", "-v", "cups-pdf:/", "-m",
+                           "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd", "-E"});
+    TDialogAnswers answers({AnswerTrueSize({true, 30, 96, false}), PrintOn("doomed", {}, [] {
+                                Administer("lpadmin", {"-x", "doomed"});
+                            })});
+    Press(QKeySequence::Print);
+    EXPECT_EQ(answers.Answered(), 2u);
+    const std::vector<QString> errors = ErrorTexts();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith("Cannot print on the printer 'doomed': "))
+        << errors[0].toStdString();
+    EXPECT_TRUE(NothingPrinted());
+}
+
+// Print to File writes the whole PDF, or, where it cannot (a full disk, run by
+// tests/support/run-with-full-folder), says why and leaves no file.
+TEST_F(Printing, PrintToFileWritesTheWholePdfOrSaysWhyAndLeavesNothing) {
+    const QString written = InFolder("printed.pdf");
+    {
+        TDialogAnswers answers({AnswerTrueSize({true, 30, 96, false}), PrintOn({}, written)});
+        Press(QKeySequence::Print);
+        EXPECT_EQ(answers.Answered(), 2u);
+    }
+    EXPECT_TRUE(ErrorTexts().empty());
+    QProcess info;
+    info.start("pdfinfo", {written});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:           1"));
+
+    const QString full = QString::fromLocal8Bit(qgetenv("KNOBSCALE_FULL_FOLDER"));
+    if (full.isEmpty()) {
+        GTEST_SKIP() << "a full disk needs tests/support/run-with-full-folder";
+    }
+    const QStringList before =
+        QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString target = QDir(full).filePath("printed.pdf");
+    {
+        TDialogAnswers answers({AnswerTrueSize({true, 30, 96, false}), PrintOn({}, target)});
+        Press(QKeySequence::Print);
+        EXPECT_EQ(answers.Answered(), 2u);
+    }
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"Cannot write the file '" + target +
+                                                 "': No space left on device."});
+    EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     EXPECT_TRUE(NothingPrinted());
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,9 +29,11 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "errors/exceptions.h"
 #include "main_window/Unit1.h"
 #include "main_window/window_program.h"
 #include "tests/main_window/headless_main_form.h"
+#include "widgets/event_handler.h"
 
 namespace {
 
@@ -89,6 +92,17 @@ TEST_F(WindowCare, APasteFromTheEntrysOwnMenuIsCutAndSaysSo) {
     EXPECT_EQ(ErrorTexts(),
               std::vector<QString>{"The pasted text of 10485760 characters was cut to "
                                    "32767: an entry holds at most 32767."});
+}
+
+// Memory that runs out in a step of the window's own is said in the box as the export says it, not
+// by the C++ library's name for the failure; the window goes on.
+TEST_F(WindowCare, AFailedAllocationIsShownAsNotEnoughMemory) {
+    RunEventHandler([] { throw std::bad_alloc(); });
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"Not enough memory for this picture."});
+    RunEventHandler([] { throw std::bad_array_new_length(); }); // a kind of std::bad_alloc
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"Not enough memory for this picture."});
+    RunEventHandler([] { throw Exception("another failure"); });
+    EXPECT_EQ(ErrorTexts(), std::vector<QString>{"another failure."});
 }
 
 TEST_F(WindowCare, APasteThatFitsGoesInWholeInPlaceOfTheSelection) {
