@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -258,18 +259,31 @@ TEST(WindowIcon, OffersTheScalableIconsSizesBesidesTheClassic32) {
 TEST_F(WindowCare, TheCheckBoxCaptionIsBlackForStylesThatUseTheTextColourAndFits) {
     const QPalette palette = MainForm->MechLimitsCheck->palette();
     EXPECT_EQ(palette.color(QPalette::Text), QColor(Qt::black));
-    // The caption, from where the style puts it, ends inside the box.
-    QCheckBox* box = MainForm->MechLimitsCheck;
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.text = box->text();
-    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    EXPECT_LE(caption.left() + box->fontMetrics().horizontalAdvance(box->text()), box->width())
+    // The caption, from where it is put, ends inside the box.
+    TCheckBox* box = MainForm->MechLimitsCheck;
+    EXPECT_LE(box->CaptionLeft() + QFontMetrics(box->CaptionFont()).horizontalAdvance(box->text()),
+              box->width())
         << box->style()->name().toStdString();
     // The column keeps the form's 136 pixels wherever they are enough.
     if (box->style()->name() == QLatin1String("fusion")) {
         EXPECT_EQ(box->width(), 136);
     }
+}
+
+TEST_F(WindowCare, TheCheckBoxCaptionEndsBeforeThePictureArea) {
+    // The caption as drawn: its last dark pixel lies left of the picture area, under any style.
+    QCheckBox* box = MainForm->MechLimitsCheck;
+    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    int last = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qGray(drawn.pixel(x, y)) < 128) {
+                last = std::max(last, x);
+            }
+        }
+    }
+    ASSERT_GE(last, 0) << "no caption drawn";
+    EXPECT_LT(box->x() + last, MainForm->Image->x()) << box->style()->name().toStdString();
 }
 
 } // namespace
