@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -35,6 +36,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -709,6 +711,51 @@ TEST_F(Printing, ARingWhoseDrawingFitsThePaperPrintsThoughTheDrawingAreasWhiteDo
     EXPECT_GE(ink.height() * pixelMm, heightMm - 4);
     EXPECT_GT(ink.left(), 0);
     EXPECT_LT(ink.right(), page.width() - 1);
+}
+
+// The page size of a printed PDF, in points, as pdfinfo reads it.
+QString PageSizeOf(const QString& pdf) {
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished();
+    for (const QString& line : QString::fromLocal8Bit(info.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("Page size:")) {
+            return line.mid(10).trimmed();
+        }
+    }
+    return {};
+}
+
+TEST_F(Printing, ThePaperChosenStaysChosenForTheNextPrint) {
+    // A5 chosen in the print dialog's properties, then a second print accepted as it opens.
+    TDialogAnswers answers({AnswerTrueSize({true, 30, 96, false}),
+                            [](QWidget* dialog) {
+                                auto* properties = dialog->findChild<QPushButton*>("properties");
+                                ASSERT_NE(properties, nullptr);
+                                properties->click(); // its own dialog, answered next
+                                static_cast<QDialog*>(dialog)->accept();
+                            },
+                            [](QWidget* dialog) {
+                                auto* sizes = dialog->findChild<QComboBox*>("pageSizeCombo");
+                                ASSERT_NE(sizes, nullptr) << dialog->metaObject()->className();
+                                const int a5 = sizes->findText("A5", Qt::MatchStartsWith);
+                                ASSERT_GE(a5, 0);
+                                sizes->setCurrentIndex(a5);
+                                static_cast<QDialog*>(dialog)->accept();
+                            },
+                            AnswerTrueSize({true, 30, 96, false}), AcceptPrinting()});
+    Press(QKeySequence::Print);
+    ASSERT_EQ(answers.Answered(), 3u);
+    const QString first = PrintedFile();
+    ASSERT_FALSE(first.isEmpty()) << "nothing printed";
+    EXPECT_TRUE(PageSizeOf(first).contains("A5")) << PageSizeOf(first).toStdString();
+    before_ = Printed();
+    Press(QKeySequence::Print);
+    ASSERT_EQ(answers.Answered(), 5u);
+    const QString second = PrintedFile();
+    ASSERT_FALSE(second.isEmpty()) << "nothing printed the second time";
+    EXPECT_TRUE(PageSizeOf(second).contains("A5")) << PageSizeOf(second).toStdString();
+    EXPECT_TRUE(ErrorTexts().empty());
 }
 
 TEST_F(Printing, AScaleLargerThanThePrintableAreaIsAMessageAndNoPrint) {
