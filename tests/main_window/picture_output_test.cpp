@@ -766,7 +766,7 @@ TEST_F(Printing, AScaleLargerThanThePrintableAreaIsAMessageAndNoPrint) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains("larger than the page's printable area"))
         << errors[0].toStdString();
-    QTest::qWait(1000);
+    // A job goes to the queue before the print call returns: there is nothing to wait for.
     EXPECT_TRUE(NothingPrinted());
 }
 
@@ -776,7 +776,7 @@ TEST_F(Printing, AnEntryThatIsNotANumberShowsTheUsualBoxAndPrintsNothing) {
     Press(QKeySequence::Print);
     EXPECT_EQ(answers.Answered(), 0u); // said before any dialog
     EXPECT_EQ(ErrorTexts(), std::vector<QString>{"'abc' is not a valid floating point value."});
-    QTest::qWait(1000);
+    // A job goes to the queue before the print call returns: there is nothing to wait for.
     EXPECT_TRUE(NothingPrinted());
 }
 
