@@ -586,6 +586,8 @@ protected:
     // diameter, and how far its middle lies from where centring the drawing area puts it, in
     // millimetres.
     void PrintAndMeasure(double ringMm);
+    // Prints the window's scale at an outer ring diameter, and reads the printed page at a dpi.
+    void PrintPage(double ringMm, int dpi, QImage& page);
     double DiameterMm = 0;
     double OffCentreMm = 0;
 
@@ -615,8 +617,7 @@ std::optional<double> StrokeAlong(const QImage& page, QPointF from, QPointF dire
     return moment / weight;
 }
 
-void Printing::PrintAndMeasure(double ringMm) {
-    constexpr double kDpi = 600;
+void Printing::PrintPage(double ringMm, int dpi, QImage& page) {
     TDialogAnswers answers({AnswerTrueSize({true, ringMm, 96, false}), AcceptPrinting()});
     Press(QKeySequence::Print);
     EXPECT_EQ(answers.Answered(), 2u);
@@ -624,12 +625,22 @@ void Printing::PrintAndMeasure(double ringMm) {
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     const QString pdf = PrintedFile();
     ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
-
     const QString pages = QDir(printed_).filePath("page");
-    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "600", "-gray", "-singlefile", pdf, pages}), 0);
+    ASSERT_EQ(QProcess::execute("pdftoppm",
+                                {"-r", QString::number(dpi), "-gray", "-singlefile", pdf, pages}),
+              0);
     QImageReader::setAllocationLimit(1024); // a whole page at 600 dpi
-    const QImage page(pages + ".pgm");
+    page = QImage(pages + ".pgm");
     ASSERT_FALSE(page.isNull());
+}
+
+void Printing::PrintAndMeasure(double ringMm) {
+    constexpr double kDpi = 600;
+    QImage page;
+    PrintPage(ringMm, static_cast<int>(kDpi), page);
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // Where the ring must be: the scale's page centred on the paper, at the ring's dpi.
     const TScaleExport picture =
@@ -665,7 +676,7 @@ void Printing::PrintAndMeasure(double ringMm) {
 }
 
 TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
-    PrintAndMeasure(30);
+    ASSERT_NO_FATAL_FAILURE(PrintAndMeasure(30));
     EXPECT_NEAR(DiameterMm, 30, 0.05);
     // Centred: the ring's middle is where centring puts it, to a tenth of a millimetre.
     EXPECT_NEAR(OffCentreMm, 0, 0.1);
@@ -675,17 +686,8 @@ TEST_F(Printing, ARingWhoseDrawingFitsThePaperPrintsThoughTheDrawingAreasWhiteDo
     // At the window's first size a 100 mm ring's drawing area is wider than A4's printable area;
     // its rings, ticks and labels are not, and they print whole, at their size.
     constexpr double kRingMm = 100;
-    TDialogAnswers answers({AnswerTrueSize({true, kRingMm, 96, false}), AcceptPrinting()});
-    Press(QKeySequence::Print);
-    EXPECT_EQ(answers.Answered(), 2u);
-    const std::vector<QString> errors = ErrorTexts();
-    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
-    const QString pdf = PrintedFile();
-    ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
-    const QString pages = QDir(printed_).filePath("page");
-    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "150", "-gray", "-singlefile", pdf, pages}), 0);
-    const QImage page(pages + ".pgm");
-    ASSERT_FALSE(page.isNull());
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(PrintPage(kRingMm, 150, page));
     QRect ink;
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x) {
