@@ -27,8 +27,9 @@ struct TChildRun {
 };
 
 // Starts command[0] with the other arguments and this process's environment, no shell in between,
-// reads its standard output and waits for it.
-inline TChildRun RunChild(const std::vector<std::string>& command) {
+// reads its standard output and waits for it. `refuses`: the program is expected to refuse its
+// work, ending with a failure status rather than normally.
+inline TChildRun RunChild(const std::vector<std::string>& command, bool refuses = false) {
     TChildRun run;
     const char* path = command.front().c_str();
     int output[2];
@@ -71,7 +72,12 @@ inline TChildRun RunChild(const std::vector<std::string>& command) {
             return run;
         }
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (refuses) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) == 0) {
+            run.Error = std::string(path) + " did not refuse its work with a failure status";
+            return run;
+        }
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         run.Error = std::string(path) + " did not do its work and end normally";
         return run;
     }

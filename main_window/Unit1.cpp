@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -66,12 +67,9 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
     check.setColor(QPalette::Text, Qt::black);
     check.setColor(QPalette::Base, Qt::white);
     description.MechLimitsCheck->setPalette(check);
-    QCheckBox* box = description.MechLimitsCheck;
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.text = box->text();
-    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    const int wanted = caption.left() + box->fontMetrics().horizontalAdvance(box->text());
+    TCheckBox* box = description.MechLimitsCheck;
+    const int wanted =
+        box->CaptionLeft() + QFontMetrics(box->CaptionFont()).horizontalAdvance(box->text());
     if (wanted > box->width()) {
         box->resize(wanted, box->height());
     }

@@ -23,12 +23,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -323,9 +325,22 @@ void TPictureOutput::Print() {
         QPrinter& printer = Printer();
         QPrintDialog dialog(&printer, source_.Window);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        // Qt 6.4's print dialog sets the queue's default paper on the printer unless the user
+        // opens its properties, though it keeps the copies and the orientation: the paper last
+        // chosen stays chosen until the user chooses another there.
+        bool paperShown = false;
+        for (QPushButton* properties :
+             dialog.findChildren<QPushButton*>(QStringLiteral("properties"))) {
+            connect(properties, &QPushButton::clicked, &dialog,
+                    [&paperShown]() { paperShown = true; });
+        }
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
+        if (paper_ && !paperShown) {
+            printer.setPageSize(*paper_);
+        }
+        paper_ = printer.pageLayout().pageSize();
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
             PrintToFile(printer, tile->first, tile->second);
             return;

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <QObject>
+#include <QPageSize>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
@@ -121,6 +122,7 @@ private:
     QString lastPath_;
     QString lastFilter_;
     std::unique_ptr<QPrinter> printer_;
+    std::optional<QPageSize> paper_;            // chosen in the last print dialog accepted
     std::unique_ptr<QTemporaryDir> dragFolder_; // removed with the window, at the program's end
     std::optional<QPoint> pressedAt_;
 };

@@ -138,6 +138,27 @@ std::vector<TPageMark> CutMarks(double x, double y, double width, double height,
     return marks;
 }
 
+namespace {
+
+// Whether the rows ask for more than kMaxSheetScales scales before any row whose settings are at
+// fault (that fault is then the one to report, and the rows are read again for it).
+bool AsksForTooManyScales(const std::vector<TSheetRow>& rows, const TSheetExport& sheet) {
+    long long scales = 0;
+    for (const TSheetRow& row : rows) {
+        try {
+            scales += ReadSheetScale(row, sheet).Copies;
+        } catch (const Exception&) {
+            return false;
+        }
+        if (scales > kMaxSheetScales) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string RenderSheet(const TSheetExport& given, std::string_view table,
                         std::vector<std::string>* warnings) {
     // One row past the most scales a sheet holds is enough to refuse the table, and reading no
@@ -151,9 +172,13 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table,
     sheet.TablePath = source.Where;
 
     // Every row converted, computed and drawn, in table order, before anything is laid out: the
-    // first fault of the table is the one reported, with its row's line.
+    // first fault of the table is the one reported, with its row's line. A table that asks for
+    // more scales than a sheet holds is refused at the row that goes past them, or at a fault
+    // before it: its rows are still drawn in order to find such a fault, but none is kept, as
+    // thousands of drawn scales held only to be dropped would fill the memory.
+    const bool refused = AsksForTooManyScales(rows, sheet);
     std::vector<TSheetTile> tiles;
-    tiles.reserve(rows.size());
+    tiles.reserve(refused ? 0 : rows.size());
     long long scales = 0;
     for (const TSheetRow& row : rows) {
         const TSheetScale scale = ReadSheetScale(row, sheet);
@@ -191,7 +216,9 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table,
                     "the table asks for more than " + std::to_string(kMaxSheetScales) +
                         " scales, the most a sheet holds");
         }
-        tiles.push_back(std::move(tile));
+        if (!refused) {
+            tiles.push_back(std::move(tile));
+        }
     }
 
     std::vector<TSheetSize> sizes;

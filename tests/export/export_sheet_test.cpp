@@ -81,6 +81,11 @@ TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
     for (int i = 0; i < 11; ++i) {
         tooMany += "1000\n";
     }
+    // The same, with a scale that cannot be computed before the row that goes past the most.
+    std::string faultBeforeTooMany = "copies,min,max\n1000,1,2\n1000,5,5\n";
+    for (int i = 0; i < 10; ++i) {
+        faultBeforeTooMany += "1000,1,2\n";
+    }
     // A message ending in a quote gets no full stop, by the window's rule.
     const TTableCase cases[] = {
         {"comma dialect",
@@ -268,6 +273,14 @@ TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
          "sheet.pdf",
          false,
          "knobs.csv:12: the table asks for more than 10000 scales, the most a sheet holds.\n",
+         0,
+         {}},
+        {"a fault before the row past the most scales is the one reported",
+         faultBeforeTooMany,
+         {},
+         "sheet.pdf",
+         false,
+         "knobs.csv:3: Floating point division by zero.\n",
          0,
          {}},
         {"a caption of two lines",

@@ -36,6 +36,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -627,6 +628,8 @@ protected:
     // diameter, and how far its middle lies from where centring the drawing area puts it, in
     // millimetres.
     void PrintAndMeasure(double ringMm);
+    // Prints the window's scale at an outer ring diameter, and reads the printed page at a dpi.
+    void PrintPage(double ringMm, int dpi, QImage& page);
     double DiameterMm = 0;
     double OffCentreMm = 0;
 
@@ -656,8 +659,7 @@ std::optional<double> StrokeAlong(const QImage& page, QPointF from, QPointF dire
     return moment / weight;
 }
 
-void Printing::PrintAndMeasure(double ringMm) {
-    constexpr double kDpi = 600;
+void Printing::PrintPage(double ringMm, int dpi, QImage& page) {
     TDialogAnswers answers({AnswerTrueSize({true, ringMm, 96, false}), AcceptPrinting()});
     Press(QKeySequence::Print);
     EXPECT_EQ(answers.Answered(), 2u);
@@ -665,12 +667,22 @@ void Printing::PrintAndMeasure(double ringMm) {
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     const QString pdf = PrintedFile();
     ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
-
     const QString pages = QDir(printed_).filePath("page");
-    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "600", "-gray", "-singlefile", pdf, pages}), 0);
+    ASSERT_EQ(QProcess::execute("pdftoppm",
+                                {"-r", QString::number(dpi), "-gray", "-singlefile", pdf, pages}),
+              0);
     QImageReader::setAllocationLimit(1024); // a whole page at 600 dpi
-    const QImage page(pages + ".pgm");
+    page = QImage(pages + ".pgm");
     ASSERT_FALSE(page.isNull());
+}
+
+void Printing::PrintAndMeasure(double ringMm) {
+    constexpr double kDpi = 600;
+    QImage page;
+    PrintPage(ringMm, static_cast<int>(kDpi), page);
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // Where the ring must be: the scale's page centred on the paper, at the ring's dpi.
     const TScaleExport picture =
@@ -706,7 +718,7 @@ void Printing::PrintAndMeasure(double ringMm) {
 }
 
 TEST_F(Printing, PrintsTheOuterRingAtTheChosenDiameterCentredAndUnscaled) {
-    PrintAndMeasure(30);
+    ASSERT_NO_FATAL_FAILURE(PrintAndMeasure(30));
     EXPECT_NEAR(DiameterMm, 30, 0.05);
     // Centred: the ring's middle is where centring puts it, to a tenth of a millimetre.
     EXPECT_NEAR(OffCentreMm, 0, 0.1);
@@ -716,17 +728,8 @@ TEST_F(Printing, ARingWhoseDrawingFitsThePaperPrintsThoughTheDrawingAreasWhiteDo
     // At the window's first size a 100 mm ring's drawing area is wider than A4's printable area;
     // its rings, ticks and labels are not, and they print whole, at their size.
     constexpr double kRingMm = 100;
-    TDialogAnswers answers({AnswerTrueSize({true, kRingMm, 96, false}), AcceptPrinting()});
-    Press(QKeySequence::Print);
-    EXPECT_EQ(answers.Answered(), 2u);
-    const std::vector<QString> errors = ErrorTexts();
-    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
-    const QString pdf = PrintedFile();
-    ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
-    const QString pages = QDir(printed_).filePath("page");
-    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "150", "-gray", "-singlefile", pdf, pages}), 0);
-    const QImage page(pages + ".pgm");
-    ASSERT_FALSE(page.isNull());
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(PrintPage(kRingMm, 150, page));
     QRect ink;
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x) {
@@ -754,6 +757,51 @@ TEST_F(Printing, ARingWhoseDrawingFitsThePaperPrintsThoughTheDrawingAreasWhiteDo
     EXPECT_LT(ink.right(), page.width() - 1);
 }
 
+// The page size of a printed PDF, in points, as pdfinfo reads it.
+QString PageSizeOf(const QString& pdf) {
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished();
+    for (const QString& line : QString::fromLocal8Bit(info.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("Page size:")) {
+            return line.mid(10).trimmed();
+        }
+    }
+    return {};
+}
+
+TEST_F(Printing, ThePaperChosenStaysChosenForTheNextPrint) {
+    // A5 chosen in the print dialog's properties, then a second print accepted as it opens.
+    TDialogAnswers answers({AnswerTrueSize({true, 30, 96, false}),
+                            [](QWidget* dialog) {
+                                auto* properties = dialog->findChild<QPushButton*>("properties");
+                                ASSERT_NE(properties, nullptr);
+                                properties->click(); // its own dialog, answered next
+                                static_cast<QDialog*>(dialog)->accept();
+                            },
+                            [](QWidget* dialog) {
+                                auto* sizes = dialog->findChild<QComboBox*>("pageSizeCombo");
+                                ASSERT_NE(sizes, nullptr) << dialog->metaObject()->className();
+                                const int a5 = sizes->findText("A5", Qt::MatchStartsWith);
+                                ASSERT_GE(a5, 0);
+                                sizes->setCurrentIndex(a5);
+                                static_cast<QDialog*>(dialog)->accept();
+                            },
+                            AnswerTrueSize({true, 30, 96, false}), AcceptPrinting()});
+    Press(QKeySequence::Print);
+    ASSERT_EQ(answers.Answered(), 3u);
+    const QString first = PrintedFile();
+    ASSERT_FALSE(first.isEmpty()) << "nothing printed";
+    EXPECT_TRUE(PageSizeOf(first).contains("A5")) << PageSizeOf(first).toStdString();
+    before_ = Printed();
+    Press(QKeySequence::Print);
+    ASSERT_EQ(answers.Answered(), 5u);
+    const QString second = PrintedFile();
+    ASSERT_FALSE(second.isEmpty()) << "nothing printed the second time";
+    EXPECT_TRUE(PageSizeOf(second).contains("A5")) << PageSizeOf(second).toStdString();
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
 TEST_F(Printing, AScaleLargerThanThePrintableAreaIsAMessageAndNoPrint) {
     TDialogAnswers answers({AnswerTrueSize({false, 40, 10, false}), AcceptPrinting()});
     Press(QKeySequence::Print);
@@ -762,7 +810,7 @@ TEST_F(Printing, AScaleLargerThanThePrintableAreaIsAMessageAndNoPrint) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains("larger than the page's printable area"))
         << errors[0].toStdString();
-    QTest::qWait(1000);
+    // A job goes to the queue before the print call returns: there is nothing to wait for.
     EXPECT_TRUE(NothingPrinted());
 }
 
@@ -772,7 +820,7 @@ TEST_F(Printing, AnEntryThatIsNotANumberShowsTheUsualBoxAndPrintsNothing) {
     Press(QKeySequence::Print);
     EXPECT_EQ(answers.Answered(), 0u); // said before any dialog
     EXPECT_EQ(ErrorTexts(), std::vector<QString>{"'abc' is not a valid floating point value."});
-    QTest::qWait(1000);
+    // A job goes to the queue before the print call returns: there is nothing to wait for.
     EXPECT_TRUE(NothingPrinted());
 }
 

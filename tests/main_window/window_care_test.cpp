@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -292,6 +293,22 @@ TEST_F(WindowCare, TheCheckBoxCaptionIsBlackForStylesThatUseTheTextColourAndFits
     if (box->style()->name() == QLatin1String("fusion")) {
         EXPECT_EQ(box->width(), 136);
     }
+}
+
+TEST_F(WindowCare, TheCheckBoxCaptionEndsBeforeThePictureArea) {
+    // The caption as drawn: its last dark pixel lies left of the picture area, under any style.
+    QCheckBox* box = MainForm->MechLimitsCheck;
+    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    int last = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qGray(drawn.pixel(x, y)) < 128) {
+                last = std::max(last, x);
+            }
+        }
+    }
+    ASSERT_GE(last, 0) << "no caption drawn";
+    EXPECT_LT(box->x() + last, MainForm->Image->x()) << box->style()->name().toStdString();
 }
 
 } // namespace
