@@ -233,8 +233,9 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table,
     }
     const TSheetLayout layout = LayOutSheet(sheet.Page, sheet.Margin, sheet.Gap, sizes);
     if (sheet.Format == TExportFormat::Svg && layout.Pages > 1) {
-        throw ESheetOverOneSvgPage(sheet.TablePath + ": the scales need " +
-                                   std::to_string(layout.Pages) + " pages, and an SVG holds one");
+        throw ESheetOverOneSvgPage(LocatedMessage(
+            sheet.TablePath, 0,
+            "the scales need " + std::to_string(layout.Pages) + " pages, and an SVG holds one"));
     }
 
     TVectorDocument document;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "errors/error_text.h"
 #include "errors/exceptions.h"
 #include "output/export_lengths.h"
 #include "sheet/spreadsheet_ods.h"
@@ -58,14 +59,15 @@ TSheetSource ReadSheetSource(std::string_view bytes, const std::string& fileName
     }
     if (StartsWith(bytes, "\xD0\xCF\x11\xE0")) {
         if (IsEncryptedWorkbook(bytes)) {
-            throw Exception(fileName + ": " + kSpreadsheetProtected);
+            throw Exception(LocatedMessage(fileName, 0, kSpreadsheetProtected));
         }
-        throw Exception(
-            fileName + ": the file is an old Excel workbook (.xls): save it as .xlsx, .ods or CSV");
+        throw Exception(LocatedMessage(
+            fileName, 0,
+            "the file is an old Excel workbook (.xls): save it as .xlsx, .ods or CSV"));
     }
     if (!sheetName.empty()) {
-        throw Exception(fileName +
-                        ": a CSV table has no sheets: name a sheet of an .ods or .xlsx file only");
+        throw Exception(LocatedMessage(
+            fileName, 0, "a CSV table has no sheets: name a sheet of an .ods or .xlsx file only"));
     }
     return {fileName, ReadSheetTable(bytes, fileName, maxRows)};
 }

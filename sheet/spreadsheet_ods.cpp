@@ -141,7 +141,7 @@ bool ReadRow(TSpreadsheetXml& xml, TSheetTableBuilder& builder, std::int64_t& li
             const std::string place = SpreadsheetCellName(column, line);
             if (xml.HasAttribute(kTable, u"formula") &&
                 xml.Attribute(kOffice, u"value-type").isEmpty()) {
-                throw ESpreadsheetFault(xml.Archive().FileName() + ": " + kFormulasWithoutResults);
+                xml.Archive().Fail(kFormulasWithoutResults);
             }
             TSheetCell cell;
             try {

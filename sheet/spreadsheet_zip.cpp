@@ -5,6 +5,8 @@
 
 #include <zip.h>
 
+#include "errors/error_text.h"
+
 namespace {
 
 std::string MiB(std::uint64_t bytes) {
@@ -127,7 +129,7 @@ void TSpreadsheetZip::CheckTime() const {
 }
 
 void TSpreadsheetZip::Fail(const std::string& what) const {
-    throw ESpreadsheetFault(FileName_ + ": " + what);
+    throw ESpreadsheetFault(LocatedMessage(FileName_, 0, what));
 }
 
 void TSpreadsheetZip::FailCode(int code) const {
