@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "errors/exceptions.h"
 #include "errors/utf8.h"
@@ -94,6 +97,32 @@ double Distance(const TMachinePoint& a, const TMachinePoint& b) {
     return std::hypot(a.X - b.X, a.Y - b.Y);
 }
 
+// Stretches of a segment, as fractions of its way from start (0) to end (1).
+using TStretch = std::pair<double, double>;
+
+// The stretch of the segment from `a` to `b` inside the circle, empty when it misses it.
+TStretch InsideOf(const TMachinePoint& a, const TMachinePoint& b, const TMachinePoint& centre,
+                  double radius) {
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double fx = a.X - centre.X, fy = a.Y - centre.Y;
+    const double square = dx * dx + dy * dy;
+    if (square == 0) {
+        return std::hypot(fx, fy) < radius ? TStretch{0, 1} : TStretch{1, 0};
+    }
+    const double half = (fx * dx + fy * dy) / square;
+    const double rest = (fx * fx + fy * fy - radius * radius) / square;
+    const double discriminant = half * half - rest;
+    if (discriminant <= 0) {
+        return {1, 0};
+    }
+    const double root = std::sqrt(discriminant);
+    return {std::max(0.0, -half - root), std::min(1.0, -half + root)};
+}
+
+TMachinePoint At(const TMachinePoint& a, const TMachinePoint& b, double t) {
+    return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
+}
+
 } // namespace
 
 std::string KicadFootprint(const TMachineDrawing& drawing, const std::string& name) {
@@ -140,14 +169,54 @@ std::string KicadFootprint(const TMachineDrawing& drawing, const std::string& na
                        WidthOf(circle.Job, circle.PenWidth));
         }
     }
+    // Silkscreen is printed on the board alone: what the hole's drill takes away or lies beyond
+    // the board's edge is left out, as the fab would leave it (KiCad's design rule check flags
+    // silkscreen over the hole's opened mask or across the edge). The line's width counts.
+    const auto silkLine = [&](const TMachinePoint& a, const TMachinePoint& b, double width) {
+        std::vector<TStretch> kept{{0, 1}};
+        for (const TMachineCircle& circle : drawing.Circles) {
+            if (circle.Job != TMachineJob::Cut) {
+                continue;
+            }
+            std::vector<TStretch> left;
+            for (const auto& [from, to] : kept) {
+                if (isHole(circle)) {
+                    const auto [enter, leave] =
+                        InsideOf(a, b, circle.Centre, circle.Radius + width / 2);
+                    if (enter < leave) {
+                        left.push_back({from, std::min(to, enter)});
+                        left.push_back({std::max(from, leave), to});
+                    } else {
+                        left.push_back({from, to});
+                    }
+                } else {
+                    const auto [enter, leave] =
+                        InsideOf(a, b, circle.Centre, circle.Radius - width / 2);
+                    left.push_back({std::max(from, enter), std::min(to, leave)});
+                }
+            }
+            kept.clear();
+            std::copy_if(left.begin(), left.end(), std::back_inserter(kept),
+                         [](const TStretch& stretch) { return stretch.first < stretch.second; });
+        }
+        for (const auto& [from, to] : kept) {
+            out.Line(At(a, b, from), At(a, b, to), "F.SilkS", width);
+        }
+    };
     for (const TMachinePath& path : drawing.Paths) {
-        const char* layer = LayerOf(path.Job);
         const double width = WidthOf(path.Job, path.PenWidth);
+        const auto line = [&](const TMachinePoint& a, const TMachinePoint& b) {
+            if (path.Job == TMachineJob::Engrave) {
+                silkLine(a, b, width);
+            } else {
+                out.Line(a, b, LayerOf(path.Job), width);
+            }
+        };
         for (std::size_t k = 1; k < path.Points.size(); ++k) {
-            out.Line(path.Points[k - 1], path.Points[k], layer, width);
+            line(path.Points[k - 1], path.Points[k]);
         }
         if (path.Closed && path.Points.size() > 2) {
-            out.Line(path.Points.back(), path.Points.front(), layer, width);
+            line(path.Points.back(), path.Points.front());
         }
     }
     for (const TMachineCircle& circle : drawing.Circles) {

@@ -17,7 +17,7 @@
 namespace {
 
 // A scale on a page, its centre at (50, 40): two rings, a tick, a closed contour, a mark, the
-// shaft's hole and the dial's edge.
+// shaft's hole and the dial's edge, and lines into the hole and off the edge.
 TMachineDrawing HandMadeDrawing() {
     TMachineDrawing drawing;
     drawing.Width = 100;
@@ -33,6 +33,9 @@ TMachineDrawing HandMadeDrawing() {
         {TMachineJob::Engrave, {{50, 25}, {50, 23.25}}, false, 0.1},
         {TMachineJob::Engrave, {{60, 40}, {61, 40}, {61, 41.5}}, true, 0},
         {TMachineJob::Mark, {{10, 5}, {12, 5}}, false, 0},
+        // an end stop's line from the centre, and one running off the dial
+        {TMachineJob::Engrave, {{50, 40}, {50, 65}}, false, 0.2},
+        {TMachineJob::Engrave, {{75, 40}, {80, 40}}, false, 0.2},
     };
     return drawing;
 }
@@ -71,6 +74,8 @@ TEST(KicadFootprint, EachJobOnItsLayerAroundTheRingsCentre) {
         "  (fp_line (start 11 0) (end 11 1.5) (layer \"F.SilkS\") (width 0.12))",
         "  (fp_line (start 11 1.5) (end 10 0) (layer \"F.SilkS\") (width 0.12))",
         "  (fp_line (start -40 -35) (end -38 -35) (layer \"Dwgs.User\") (width 0.12))",
+        // the silkscreen stops where the drill begins and where the board ends, pen included
+        "  (fp_line (start 0 3.1) (end 0 19.9) (layer \"F.SilkS\") (width 0.2))",
         // the cut inside the rings is the shaft's hole: drilled, no copper, the mask open
         "  (pad \"\" np_thru_hole circle (at 0 0) (size 6 6) (drill 6) (layers *.Cu *.Mask))",
     };
@@ -79,15 +84,15 @@ TEST(KicadFootprint, EachJobOnItsLayerAroundTheRingsCentre) {
     }
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("(fp_line") == 2; }),
-              5);
+              6);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("(fp_circle") == 2; }),
               3);
-    // The fields are on the fab layer below the dial's edge; the reference is hidden.
-    EXPECT_NE(text.find("(fp_text reference \"REF**\" (at 0 22.5) (layer \"F.Fab\") hide"),
+    // The fields are on the fab layer below all that is drawn; the reference is hidden.
+    EXPECT_NE(text.find("(fp_text reference \"REF**\" (at 0 27.5) (layer \"F.Fab\") hide"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("(fp_text value \"dial 30\" (at 0 25) (layer \"F.Fab\")\n"),
+    EXPECT_NE(text.find("(fp_text value \"dial 30\" (at 0 30) (layer \"F.Fab\")\n"),
               std::string::npos)
         << text;
 }
