@@ -81,7 +81,7 @@ TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat form
     picture.Width = source.Image->Width();
     picture.Height = source.Image->Height();
     picture.Format = format;
-    picture.TextAsPaths = size.TextAsPaths && format != TExportFormat::Png;
+    picture.TextAsPaths = size.TextAsPaths && TakesTextAsPaths(format);
     if (!size.ByRingDiameter) {
         picture.Dpi = size.Dpi;
         return picture;
@@ -282,7 +282,7 @@ void TPictureOutput::SaveAs() {
         lastPath_ = target.Path;
         lastFilter_ = filter;
         TTrueSize size;
-        if (!AskTrueSize(source_.Window, target.Format != TExportFormat::Png, size)) {
+        if (!AskTrueSize(source_.Window, TakesTextAsPaths(target.Format), size)) {
             return;
         }
         ExportScale(PictureOfTheWindow(source_, target.Format, size), ToPath(target.Path));

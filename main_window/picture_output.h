@@ -45,8 +45,9 @@ struct TPictureSource {
 TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat format,
                                 const TTrueSize& size);
 
-// The file a save dialog's answer names: the format by the name's extension (.png, .svg, .pdf in
-// any case), or, without one of those, by the chosen filter, whose extension is then added.
+// The file a save dialog's answer names: the format by the name's extension (one of the formats'
+// table, in any case), or, without one of those, by the chosen filter, whose extension is then
+// added.
 struct TSaveTarget {
     QString Path;
     TExportFormat Format;

@@ -13,6 +13,8 @@
 
 #include "errors/exceptions.h"
 #include "output/export_lengths.h"
+#include "output/kicad_footprint.h"
+#include "output/machine_drawing.h"
 #include "paint/png_encoding.h"
 #include "rendering/scale_redraw.h"
 #include "system/atomic_file.h"
@@ -59,15 +61,33 @@ std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
     return WriteVectorDocument(format, document);
 }
 
-} // namespace
+// The page's lines at their true size, the labels in single strokes, which a board's
+// silkscreen prints as the lines they are.
+std::string RenderKicadFootprint(const TScaleExport& picture, std::string_view path) {
+    const std::string name = FootprintNameOf(path);
+    TScaleExport lines = picture;
+    lines.TextAsPaths = false;
+    const TVectorTile tile = PaintScaleTile(lines);
+    return KicadFootprint(MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Strokes), name);
+}
 
-const char* ExtensionOf(TExportFormat format) {
+const TExportFormatName& NameOf(TExportFormat format) {
     for (const TExportFormatName& known : kExportFormats) {
         if (known.Format == format) {
-            return known.Extension;
+            return known;
         }
     }
     throw Exception("Unknown export format");
+}
+
+} // namespace
+
+const char* ExtensionOf(TExportFormat format) {
+    return NameOf(format).Extension;
+}
+
+bool TakesTextAsPaths(TExportFormat format) {
+    return NameOf(format).TextAsPaths;
 }
 
 std::optional<TExportFormat> FormatOfExtension(std::string_view extension) {
@@ -100,7 +120,7 @@ TVectorTile PaintScaleTile(const TScaleExport& picture) {
                            std::cref(drawing));
 }
 
-std::string RenderScaleExport(const TScaleExport& picture) {
+std::string RenderScaleExport(const TScaleExport& picture, std::string_view path) {
     switch (picture.Format) {
     case TExportFormat::Png:
         return RenderPng(picture);
@@ -108,11 +128,16 @@ std::string RenderScaleExport(const TScaleExport& picture) {
         return RenderVector(picture, TVectorFormat::Svg);
     case TExportFormat::Pdf:
         return RenderVector(picture, TVectorFormat::Pdf);
+    case TExportFormat::KicadFootprint:
+        return RenderKicadFootprint(picture, path);
     }
     throw Exception("Unknown export format");
 }
 
 void ExportScale(const TScaleExport& picture, const std::string& path) {
+    if (picture.Format == TExportFormat::KicadFootprint) {
+        FootprintNameOf(path); // a name KiCad would refuse leaves the folder untouched
+    }
     TFileReplacement file(path);
-    file.Commit(RenderScaleExport(picture));
+    file.Commit(RenderScaleExport(picture, path));
 }

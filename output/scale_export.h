@@ -4,7 +4,8 @@
 #pragma once
 
 // The scale written to a file: a PNG with the very pixels the window shows, or an SVG or PDF page
-// painted from the same element list through the same canvas calls, on the raster's pixels.
+// painted from the same element list through the same canvas calls, on the raster's pixels; or
+// that page's lines as a board footprint whose silkscreen carries the scale.
 
 #include <optional>
 #include <span>
@@ -22,25 +23,29 @@
 inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
 inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
 
-enum class TExportFormat { Png, Svg, Pdf };
+enum class TExportFormat { Png, Svg, Pdf, KicadFootprint };
 
 // The formats, in the order a file dialog offers them: each one's file name extension, lower case
-// and without the dot, and the kind of file it makes, as a file dialog names it. The command line,
-// its help and the window's file dialog all go by this table.
+// and without the dot, the kind of file it makes, as a file dialog names it, and whether its labels
+// may be glyph outlines (--text-as-paths; a footprint's are always single strokes). The command
+// line, its help and the window's file dialog all go by this table.
 struct TExportFormatName {
     TExportFormat Format;
     const char* Extension;
     const char* Kind;
+    bool TextAsPaths;
 };
 inline constexpr TExportFormatName kExportFormats[] = {
-    {TExportFormat::Png, "png", "PNG image"},
-    {TExportFormat::Svg, "svg", "SVG drawing"},
-    {TExportFormat::Pdf, "pdf", "PDF document"},
+    {TExportFormat::Png, "png", "PNG image", false},
+    {TExportFormat::Svg, "svg", "SVG drawing", true},
+    {TExportFormat::Pdf, "pdf", "PDF document", true},
+    {TExportFormat::KicadFootprint, "kicad_mod", "KiCad footprint", false},
 };
 
 // A format's extension; and the format an extension names, in any ASCII case (nothing for any
 // other).
 const char* ExtensionOf(TExportFormat format);
+bool TakesTextAsPaths(TExportFormat format);
 std::optional<TExportFormat> FormatOfExtension(std::string_view extension);
 
 // The extensions of `formats` for a sentence, in the order given: ".pdf or .svg"; without
@@ -75,8 +80,9 @@ struct TScaleExport {
 // The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum
 // and nominal) with the locale's decimal separator, so the same texts fail with the same
 // exception and message as in the window. A PNG is the window's raster cut to the drawing area;
-// the raster is the only full-size picture held, the PNG is encoded from it in place.
-std::string RenderScaleExport(const TScaleExport& picture);
+// the raster is the only full-size picture held, the PNG is encoded from it in place. A KiCad
+// footprint is named by the file at `path` it goes to (FootprintNameOf), which names no other.
+std::string RenderScaleExport(const TScaleExport& picture, std::string_view path = {});
 
 // The scale of an SVG or PDF export as page shapes, converted and drawn in the redraw's order:
 // what its page shows, and what a sheet places for the same scale.

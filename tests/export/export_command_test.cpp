@@ -101,6 +101,8 @@ TEST(ExportCommand, FormatFollowsTheFileNamesExtension) {
         {"a.PDF", true, TExportFormat::Pdf},
         {"dir.svg/a.pdf", true, TExportFormat::Pdf},
         {"a.svg", true, TExportFormat::Svg},
+        {"lib.pretty/Dial.KiCad_Mod", true, TExportFormat::KicadFootprint},
+        {"a.kicad", false, {}},
         {"a.png.bak", false, {}},
         {"dir.png/scale", false, {}},
         {".png", false, {}},
@@ -116,7 +118,8 @@ TEST(ExportCommand, FormatFollowsTheFileNamesExtension) {
         } else {
             EXPECT_EQ(command.Action, TExportAction::UsageError);
             EXPECT_EQ(command.UsageReason,
-                      "the output file must end in .png, .svg or .pdf: '" + c.Path + "'");
+                      "the output file must end in .png, .svg, .pdf or .kicad_mod: '" + c.Path +
+                          "'");
         }
     }
 }
@@ -365,6 +368,10 @@ TEST(ExportCommand, SheetRefusals) {
         {{"--sheet", "k.csv", "-o", "s.csv"},
          "a sheet is written as a PDF or an SVG: the output file must end in .pdf or .svg: "
          "'s.csv'"},
+        // a footprint stands for one knob, placed where its shaft goes
+        {{"--sheet", "k.csv", "-o", "s.kicad_mod"},
+         "a sheet is written as a PDF or an SVG: the output file must end in .pdf or .svg: "
+         "'s.kicad_mod'"},
         {{"--sheet", "k.csv"}, "no output file given (-o FILE)"},
         {{"--sheet", "", "-o", "s.pdf"}, "--sheet wants the file of the table (--sheet KNOBS.csv)"},
         {{"--sheet", "k.csv", "--angle", "300", "-o", "s.pdf"},
@@ -456,7 +463,7 @@ TEST(ExportCommand, AUsageErrorIsItsReasonThenTheSynopsisOnStandardError) {
         {{"--colour\x1B[2J", "-o", "scale.png"},
          "knobscale-export: Unknown option 'colour\\x1B[2J'"},
         {{"-o", "scale\x1B]0;x\x07.bmp"},
-         "knobscale-export: the output file must end in .png, .svg or .pdf: "
+         "knobscale-export: the output file must end in .png, .svg, .pdf or .kicad_mod: "
          "'scale\\x1B]0;x\\x07.bmp'"},
     };
     EXPECT_EQ(ExportSynopsis().rfind("Usage: knobscale-export [", 0), 0u) << ExportSynopsis();

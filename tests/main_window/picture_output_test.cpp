@@ -285,8 +285,10 @@ TEST_P(SaveAs, WritesTheFileKnobscaleExportWritesForTheSameValues) {
     QStringList arguments = ExportArguments();
     arguments << "--rpm"
               << "--no-limits" << c.SizeArguments;
+    // Under the same name in a folder of its own: a footprint is named by its file.
+    ASSERT_TRUE(QDir(InFolder("")).mkdir("by-export"));
     const QByteArray expected =
-        Exported(arguments, InFolder("by-export") + "." + QFileInfo(saved).suffix());
+        Exported(arguments, InFolder("by-export") + "/" + QFileInfo(saved).fileName());
     const QByteArray written = ReadAll(saved);
     ASSERT_FALSE(written.isEmpty());
     if (saved.endsWith(".pdf")) {
@@ -315,7 +317,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TSaveCase{"PdfOutlines",
                               "scale.pdf",
                               {false, 40, 150, true},
-                              {"--dpi", "150", "--text-as-paths"}}),
+                              {"--dpi", "150", "--text-as-paths"}},
+                    // labels as outlines are not asked for: a footprint's labels are strokes
+                    TSaveCase{"KicadFootprintAtARingDiameter",
+                              "dial 30.kicad_mod",
+                              {true, 30, 96, true},
+                              {"--ring-diameter", "30mm"}}),
     [](const testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
 
 TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded) {
@@ -332,13 +339,16 @@ TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded)
              TCase{"/d/a", "SVG drawing (*.svg)", "/d/a.svg", TExportFormat::Svg},
              TCase{"/d/a.txt", "PDF document (*.pdf)", "/d/a.txt.pdf", TExportFormat::Pdf},
              TCase{"/d/a", "", "/d/a.png", TExportFormat::Png},
+             TCase{"/d/knobs.pretty/dial", "KiCad footprint (*.kicad_mod)",
+                   "/d/knobs.pretty/dial.kicad_mod", TExportFormat::KicadFootprint},
          }) {
         const TSaveTarget target = SaveTargetOf(c.Chosen, c.Filter);
         EXPECT_EQ(target.Path, c.Path);
         EXPECT_EQ(target.Format, c.Format) << c.Chosen;
     }
     // The dialog's filters, as the table of formats words them.
-    EXPECT_EQ(SaveFilters(), "PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+    EXPECT_EQ(SaveFilters(), "PNG image (*.png);;SVG drawing (*.svg);;PDF document "
+                             "(*.pdf);;KiCad footprint (*.kicad_mod)");
 }
 
 TEST_F(PictureOutput, TheNextQuestionStartsFromTheLastAnswer) {
