@@ -11,7 +11,10 @@
 #include <QFontMetricsF>
 #include <QPointF>
 
+// A C header that does not declare its functions C's itself.
+extern "C" {
 #include <hersheyfont.h>
+}
 
 #include "errors/exceptions.h"
 #include "errors/utf8.h"
