@@ -26,6 +26,14 @@ constexpr TCommandOption kCommandOptions[] = {
          return std::string("SVG and PDF: every label as glyph outlines instead of text, and "
                             "lines cut where a label's box covers them (for cutters)");
      }},
+    {TCommandKey::TextAsStrokes, "text-as-strokes", "", "", TCommandUse::Both,
+     [] {
+         return std::string(
+             "SVG and PDF: every label as single strokes in the Hershey simplex Roman font, "
+             "drawn with the ticks' pen at the label's place and cap height, and lines cut where "
+             "a label's box covers them (for engravers); not with --text-as-paths. A character "
+             "that font lacks (it holds ASCII alone) is an error");
+     }},
     {TCommandKey::Sheet, "sheet", "", "TABLE", TCommandUse::SheetOnly,
      [] {
          return std::string(

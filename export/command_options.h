@@ -11,7 +11,18 @@
 #include <string_view>
 
 // The options of the command itself, which describe the file or the sheet rather than a scale.
-enum class TCommandKey { TextAsPaths, Sheet, Page, Margin, Gap, CutMarks, Output, Help, Version };
+enum class TCommandKey {
+    TextAsPaths,
+    TextAsStrokes,
+    Sheet,
+    Page,
+    Margin,
+    Gap,
+    CutMarks,
+    Output,
+    Help,
+    Version
+};
 
 // Which command lines an option belongs to.
 enum class TCommandUse { Both, SheetOnly, Always };

@@ -191,6 +191,7 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
         }
     }
     sheet.TextAsPaths = IsSet(parser, TCommandKey::TextAsPaths);
+    sheet.TextAsStrokes = IsSet(parser, TCommandKey::TextAsStrokes);
 
     command.OutputPath = ValueOf(parser, TCommandKey::Output);
     if (command.OutputPath.empty()) {
@@ -233,6 +234,7 @@ TExportCommand ParseScaleCommand(const QCommandLineParser& parser) {
     TExportCommand command;
     command.Picture = std::move(choice.Picture);
     command.Picture.TextAsPaths = IsSet(parser, TCommandKey::TextAsPaths);
+    command.Picture.TextAsStrokes = IsSet(parser, TCommandKey::TextAsStrokes);
     command.OutputPath = ValueOf(parser, TCommandKey::Output);
     if (command.OutputPath.empty()) {
         return NoOutput();
@@ -281,6 +283,11 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
     if (!parser.positionalArguments().isEmpty()) {
         return UsageError("unexpected argument '" + ToBytes(parser.positionalArguments().first()) +
                           "'");
+    }
+    if (IsSet(parser, TCommandKey::TextAsPaths) && IsSet(parser, TCommandKey::TextAsStrokes)) {
+        return UsageError(OptionName(TCommandKey::TextAsPaths) + " and " +
+                          OptionName(TCommandKey::TextAsStrokes) +
+                          " cannot be combined: a label is drawn one way");
     }
     if (IsSet(parser, TCommandKey::Sheet)) {
         // Each row of the table is one scale: what describes a single scale comes from there.

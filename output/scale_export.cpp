@@ -58,6 +58,7 @@ std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
     document.Title = kExportDocumentTitle;
     document.Creator = kExportCreator;
     document.TextAsPaths = picture.TextAsPaths;
+    document.TextAsStrokes = picture.TextAsStrokes;
     return WriteVectorDocument(format, document);
 }
 
@@ -116,8 +117,8 @@ std::string ExtensionList(std::span<const TExportFormat> formats) {
 TVectorTile PaintScaleTile(const TScaleExport& picture) {
     const TScaleDrawing drawing = TScaleDrawing::Prepare(
         picture.Width, picture.Height, picture.Entries, {0, 0, picture.Width, picture.Height});
-    return PaintVectorTile(picture.Width, picture.Height, picture.Dpi, picture.TextAsPaths,
-                           std::cref(drawing));
+    return PaintVectorTile(picture.Width, picture.Height, picture.Dpi,
+                           picture.TextAsPaths || picture.TextAsStrokes, std::cref(drawing));
 }
 
 std::string RenderScaleExport(const TScaleExport& picture, std::string_view path) {

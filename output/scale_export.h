@@ -74,7 +74,8 @@ struct TScaleExport {
     int Height = kFirstPictureHeight;
     double Dpi = kDefaultDpi; // picture pixels per inch on a page, and the density a PNG states
     TExportFormat Format = TExportFormat::Png;
-    bool TextAsPaths = false; // SVG and PDF: labels as glyph outlines
+    bool TextAsPaths = false;   // SVG and PDF: labels as glyph outlines
+    bool TextAsStrokes = false; // SVG and PDF: labels as single strokes, not with TextAsPaths
 };
 
 // The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum

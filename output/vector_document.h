@@ -42,10 +42,11 @@ struct TVectorPageContent {
 struct TVectorDocument {
     double Width = 0, Height = 0;
     double UnitsPerInch = kPointsPerInch;
-    std::string Title;        // the document's title
-    std::string Creator;      // the program that made it
-    bool TextAsPaths = false; // labels as glyph outlines (lines already cut by PaintVectorTile)
-    double MarkWidth = 0;     // the marks' stroke, page units
+    std::string Title;          // the document's title
+    std::string Creator;        // the program that made it
+    bool TextAsPaths = false;   // labels as glyph outlines (lines already cut by PaintVectorTile)
+    bool TextAsStrokes = false; // labels as single strokes (ditto), whatever TextAsPaths says
+    double MarkWidth = 0;       // the marks' stroke, page units
     std::vector<TVectorPageContent> Pages;
 };
 

@@ -37,6 +37,7 @@ struct TSheetExport {
     double Gap = 5 * kPointsPerMillimetre;     // points
     bool CutMarks = false;
     bool TextAsPaths = false;
+    bool TextAsStrokes = false;
     TExportFormat Format = kSheetFormats[0];
 };
 

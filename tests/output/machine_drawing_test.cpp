@@ -10,11 +10,14 @@
 #include <variant>
 #include <vector>
 
+#include <QPointF>
+#include <QPolygonF>
 #include <gtest/gtest.h>
 
 #include "output/export_lengths.h"
 #include "output/machine_drawing.h"
 #include "output/scale_export.h"
+#include "paint/stroke_font.h"
 
 namespace {
 
@@ -141,6 +144,77 @@ TEST(MachineDrawing, LinesAreCutWhereALaterLabelSitsAndFillsAreDropped) {
                 EXPECT_TRUE(StrictlyInside(p, left, top, right, bottom)) << p.X << ", " << p.Y;
             }
         }
+    }
+}
+
+TEST(MachineDrawing, EveryLabelsStrokesLieWithinItsBoxInTheNormalDrawing) {
+    struct TCase {
+        int Markings;
+        std::string Caption;
+        int Width, Height;
+    };
+    const TCase cases[] = {
+        {kMarkingsHz, kCaptionHz, 417, 278},
+        {kMarkingsRpm, kCaptionRpm, 417, 278},
+        {kMarkingsHz, "Gain, dB (log) gjpqy", 900, 500},
+        {kMarkingsRpm, "#%&*@[]{}|~", 600, 400},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        TScaleExport picture;
+        picture.Entries.MarkingsIndex = c.Markings;
+        picture.Entries.MarkingsCaption = c.Caption;
+        picture.Width = c.Width;
+        picture.Height = c.Height;
+        picture.TextAsStrokes = true;
+        const TVectorTile tile = PaintScaleTile(picture);
+        TTextStrokes strokes;
+        const TPageFill* box = nullptr;
+        int labels = 0;
+        for (const TPageShape& shape : tile.Shapes) {
+            if (const auto* fill = std::get_if<TPageFill>(&shape); fill && fill->LabelBox) {
+                box = fill;
+            }
+            const auto* text = std::get_if<TPageText>(&shape);
+            if (text == nullptr) {
+                continue;
+            }
+            ASSERT_NE(box, nullptr);
+            ++labels;
+            // The stroke's ink, half the pen either side of its centre line, stays in the box.
+            const double half = kStrokePenWidth / 2.0;
+            for (const QPolygonF& stroke : strokes(*text)) {
+                for (const QPointF& p : stroke) {
+                    EXPECT_GE(p.x() - half, box->Rect.Left - 1e-9) << text->Text;
+                    EXPECT_LE(p.x() + half, box->Rect.Right + 1e-9) << text->Text;
+                    EXPECT_GE(p.y() - half, box->Rect.Top - 1e-9) << text->Text;
+                    EXPECT_LE(p.y() + half, box->Rect.Bottom + 1e-9) << text->Text;
+                }
+            }
+            box = nullptr;
+        }
+        EXPECT_EQ(labels, 11); // ten numbers and the caption
+    }
+}
+
+TEST(MachineDrawing, LabelsAsStrokesAreOpenLinesWithTheTicksPen) {
+    TScaleExport picture;
+    picture.Dpi = kTenPerMillimetre;
+    const TVectorTile tile = PaintScaleTile(picture);
+    const TMachineDrawing strokes = MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Strokes);
+    const TMachineDrawing outlines =
+        MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Outlines);
+    // The same lines and rings either way; the labels differ.
+    EXPECT_EQ(strokes.Circles, outlines.Circles);
+    const auto closed = [](const TMachineDrawing& d) {
+        return std::count_if(d.Paths.begin(), d.Paths.end(),
+                             [](const TMachinePath& p) { return p.Closed; });
+    };
+    EXPECT_EQ(closed(strokes), 0);
+    EXPECT_GT(closed(outlines), 11);
+    for (const TMachinePath& path : strokes.Paths) {
+        EXPECT_GE(path.Points.size(), 2u);
+        EXPECT_GE(path.PenWidth, 0.1 - 1e-12); // no thinner than the ticks' 1-pixel pen
     }
 }
 
