@@ -228,7 +228,8 @@ TExportCommand ParseScaleCommand(const QCommandLineParser& parser) {
             return UsageError(*problem);
         }
     }
-    if (const auto problem = ResolveScale(choice, OptionName(ring.Key))) {
+    if (const auto problem = ResolveScale(choice, OptionName(ring.Key), OptionName(TScaleKey::Hole),
+                                          OptionName(TScaleKey::Outline))) {
         return UsageError(*problem);
     }
     TExportCommand command;
@@ -245,6 +246,15 @@ TExportCommand ParseScaleCommand(const QCommandLineParser& parser) {
                           command.OutputPath + "'");
     }
     command.Picture.Format = *format;
+    if (*format == TExportFormat::Png) {
+        // A PNG is the window's picture, which has no cuts and no other kind of label.
+        for (const auto key : {TScaleKey::Hole, TScaleKey::Outline}) {
+            if (parser.isSet(OptionText(ScaleSetting(key).Option))) {
+                return UsageError(OptionName(key) +
+                                  " is a line to cut, drawn in vector files: not in a PNG");
+            }
+        }
+    }
     if (const std::optional<std::string> broken = FormatLimitBroken(command.Picture)) {
         return UsageError(*broken);
     }

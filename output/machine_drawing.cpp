@@ -146,6 +146,10 @@ TMachineDrawing MachineDrawingOf(const TVectorDocument& document, std::size_t pa
         for (const TPageShape& shape : shapes) {
             std::visit(add, shape);
         }
+        for (const TPageCut& cut : placed.Tile->Cuts) {
+            drawing.Circles.push_back({TMachineJob::Cut, place.Point(cut.CentreX, cut.CentreY),
+                                       place.Length(cut.Radius), 0});
+        }
     }
     for (const TPageMark& mark : content.Marks) {
         drawing.Paths.push_back({TMachineJob::Mark,

@@ -117,8 +117,18 @@ std::string ExtensionList(std::span<const TExportFormat> formats) {
 TVectorTile PaintScaleTile(const TScaleExport& picture) {
     const TScaleDrawing drawing = TScaleDrawing::Prepare(
         picture.Width, picture.Height, picture.Entries, {0, 0, picture.Width, picture.Height});
-    return PaintVectorTile(picture.Width, picture.Height, picture.Dpi,
-                           picture.TextAsPaths || picture.TextAsStrokes, std::cref(drawing));
+    TVectorTile tile =
+        PaintVectorTile(picture.Width, picture.Height, picture.Dpi,
+                        picture.TextAsPaths || picture.TextAsStrokes, std::cref(drawing));
+    // The rings' centre, which the raster's ring pixels surround.
+    const TScaleLayout layout = ComputeScaleLayout(picture.Width, picture.Height);
+    for (const double radius : {picture.HoleRadius, picture.OutlineRadius}) {
+        if (radius > 0) {
+            tile.Cuts.push_back(
+                {static_cast<double>(layout.CenterX), static_cast<double>(layout.CenterY), radius});
+        }
+    }
+    return tile;
 }
 
 std::string RenderScaleExport(const TScaleExport& picture, std::string_view path) {

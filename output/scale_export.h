@@ -76,6 +76,8 @@ struct TScaleExport {
     TExportFormat Format = TExportFormat::Png;
     bool TextAsPaths = false;   // SVG and PDF: labels as glyph outlines
     bool TextAsStrokes = false; // SVG and PDF: labels as single strokes, not with TextAsPaths
+    // SVG and PDF: circles to cut about the ring's centre, radius in picture pixels; 0 for none.
+    double HoleRadius = 0, OutlineRadius = 0;
 };
 
 // The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum

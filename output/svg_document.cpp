@@ -173,6 +173,11 @@ void WriteShapes(std::string& svg, const TVectorTile& tile, TLabelPaths& labels)
     for (const TPageShape& shape : tile.Shapes) {
         std::visit([&](const auto& s) { Write(svg, s, labels); }, shape);
     }
+    for (const TPageCut& cut : tile.Cuts) {
+        Append(svg, "<circle cx=\"", Number(cut.CentreX), "\" cy=\"", Number(cut.CentreY),
+               "\" r=\"", Number(cut.Radius), "\" fill=\"none\" stroke=\"", Colour(kCutColor),
+               "\" stroke-width=\"", Number(kHairlineInches * tile.Dpi), "\"/>\n");
+    }
 }
 
 } // namespace

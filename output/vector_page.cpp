@@ -138,6 +138,20 @@ private:
     static inline QString firstFailure_;
 };
 
+// The tile's cuts as red hairlines, in its picture pixels.
+void PaintCuts(QPainter& painter, const TVectorTile& tile) {
+    if (tile.Cuts.empty()) {
+        return;
+    }
+    QPen pen(ToQColor(kCutColor));
+    pen.setWidthF(kHairlineInches * tile.Dpi);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const TPageCut& cut : tile.Cuts) {
+        painter.drawEllipse(QPointF(cut.CentreX, cut.CentreY), cut.Radius, cut.Radius);
+    }
+}
+
 // Without shaping a PDF's or a printout's text holds no ligature glyphs ("ff" as one), so that a
 // viewer's search and copy find the words as typed.
 QFont UnshapedScaleFont() {
@@ -182,6 +196,7 @@ void PaintPdfPages(QPainter& painter, QPdfWriter& writer, const TVectorDocument&
             for (const TPageShape& shape : tile.Shapes) {
                 std::visit(draw, shape);
             }
+            PaintCuts(painter, tile);
             if (!wholePage) {
                 painter.restore();
             }
@@ -281,7 +296,7 @@ TVectorTile PaintVectorTile(int width, int height, double dpi, bool textAsPaths,
     if (textAsPaths) {
         canvas.CutLinesUnderLaterLabelBoxes();
     }
-    return {width, height, dpi, canvas.Shapes()};
+    return {width, height, dpi, canvas.Shapes(), {}};
 }
 
 void PaintTileShapes(QPainter& painter, const TVectorTile& tile, bool textAsPaths) {

@@ -113,7 +113,9 @@ TSheetScale ReadSheetScale(const TSheetRow& row, const TSheetExport& sheet) {
             }
         }
     }
-    if (const auto problem = ResolveScale(choice, ColumnName(TScaleKey::RingDiameter))) {
+    if (const auto problem =
+            ResolveScale(choice, ColumnName(TScaleKey::RingDiameter), ColumnName(TScaleKey::Hole),
+                         ColumnName(TScaleKey::Outline))) {
         FailRow(sheet, row.Line, *problem);
     }
     return {std::move(choice.Picture), choice.Copies, row.Line};

@@ -31,7 +31,7 @@ bool StrictlyInside(const TMachinePoint& p, double left, double top, double righ
 TEST(MachineDrawing, ARingIsACircleInMillimetresAboutItsCentre) {
     // The raster's ring pixels run over x 20..219 and y 40..239: its stroke's centre is the
     // middle of that run, 120 px and 140 px, and its radius 99.5 px.
-    TVectorTile tile{400, 300, kTenPerMillimetre, {*PageEllipse(20, 40, 220, 240, 2, clWhite)}};
+    TVectorTile tile{400, 300, kTenPerMillimetre, {*PageEllipse(20, 40, 220, 240, 2, clWhite)}, {}};
     TVectorDocument document = PageOfOneTile(tile);
     const TMachineDrawing drawing = MachineDrawingOf(document, 0, TLabelLines::Outlines);
     EXPECT_DOUBLE_EQ(drawing.Width, 40);
@@ -64,7 +64,7 @@ TEST(MachineDrawing, TheOuterRingHasTheDiameterAsked) {
 }
 
 TEST(MachineDrawing, TilesOnASheetArePlacedAndMarksGoOnTheMarkJob) {
-    const TVectorTile tile{200, 200, kTenPerMillimetre, {*PageEllipse(0, 0, 101, 101, 1, clWhite)}};
+    const TVectorTile tile{200, 200, kTenPerMillimetre, {*PageEllipse(0, 0, 101, 101, 1, clWhite)}, {}};
     TVectorDocument document;
     document.Width = 595.2755906; // A4 in points
     document.Height = 841.8897638;
@@ -89,7 +89,7 @@ TEST(MachineDrawing, TilesOnASheetArePlacedAndMarksGoOnTheMarkJob) {
 }
 
 TEST(MachineDrawing, AnEllipseThatIsNoCircleIsAClosedRunOnIt) {
-    const TVectorTile tile{100, 100, kTenPerMillimetre, {*PageEllipse(0, 0, 81, 41, 1, clWhite)}};
+    const TVectorTile tile{100, 100, kTenPerMillimetre, {*PageEllipse(0, 0, 81, 41, 1, clWhite)}, {}};
     const TMachineDrawing drawing = MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Outlines);
     EXPECT_TRUE(drawing.Circles.empty());
     ASSERT_EQ(drawing.Paths.size(), 1u);
@@ -114,7 +114,7 @@ TEST(MachineDrawing, LinesAreCutWhereALaterLabelSitsAndFillsAreDropped) {
     const auto* box = std::get_if<TPageFill>(&shapes[1]);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->LabelBox);
-    const TVectorTile tile{300, 100, kTenPerMillimetre, shapes};
+    const TVectorTile tile{300, 100, kTenPerMillimetre, shapes, {}};
     for (const TLabelLines labels : {TLabelLines::Outlines, TLabelLines::Strokes}) {
         const TMachineDrawing drawing = MachineDrawingOf(PageOfOneTile(tile), 0, labels);
         const double left = box->Rect.Left / 10.0, top = box->Rect.Top / 10.0;
