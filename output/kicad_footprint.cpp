@@ -23,6 +23,10 @@ constexpr int kDecimals = 6;
 constexpr double kSilkHairline = 0.12;
 constexpr double kEdgeHairline = 0.1;
 
+// Silkscreen stopped at the hole or the edge keeps this much more off it, so that rounding to
+// whole nanometres never lets them touch.
+constexpr double kClearance = 0.001;
+
 // The reference and value fields, in KiCad's own default text size, set off below the scale.
 constexpr double kFieldSize = 1;
 constexpr double kFieldThickness = 0.15;
@@ -171,7 +175,7 @@ std::string KicadFootprint(const TMachineDrawing& drawing, const std::string& na
     }
     // Silkscreen is printed on the board alone: what the hole's drill takes away or lies beyond
     // the board's edge is left out, as the fab would leave it (KiCad's design rule check flags
-    // silkscreen over the hole's opened mask or across the edge). The line's width counts.
+    // silkscreen over the hole's opened mask or on the edge's line). Both lines' widths count.
     const auto silkLine = [&](const TMachinePoint& a, const TMachinePoint& b, double width) {
         std::vector<TStretch> kept{{0, 1}};
         for (const TMachineCircle& circle : drawing.Circles) {
@@ -182,7 +186,7 @@ std::string KicadFootprint(const TMachineDrawing& drawing, const std::string& na
             for (const auto& [from, to] : kept) {
                 if (isHole(circle)) {
                     const auto [enter, leave] =
-                        InsideOf(a, b, circle.Centre, circle.Radius + width / 2);
+                        InsideOf(a, b, circle.Centre, circle.Radius + width / 2 + kClearance);
                     if (enter < leave) {
                         left.push_back({from, std::min(to, enter)});
                         left.push_back({std::max(from, leave), to});
@@ -191,7 +195,9 @@ std::string KicadFootprint(const TMachineDrawing& drawing, const std::string& na
                     }
                 } else {
                     const auto [enter, leave] =
-                        InsideOf(a, b, circle.Centre, circle.Radius - width / 2);
+                        InsideOf(a, b, circle.Centre,
+                                 circle.Radius - WidthOf(circle.Job, circle.PenWidth) / 2 -
+                                     width / 2 - kClearance);
                     left.push_back({std::max(from, enter), std::min(to, leave)});
                 }
             }

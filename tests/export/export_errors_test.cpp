@@ -36,6 +36,11 @@ TEST(ExportErrors, AFailingScaleGivesTheWindowsMessageAndNoFile) {
         {{"--max", "12", "-o", "scale.png"}, "Floating point division by zero.\n"},
         {{"--max", "12", "-o", "scale.svg"}, "Floating point division by zero.\n"},
         {{"--max", "12", "-o", "scale.pdf"}, "Floating point division by zero.\n"},
+        {{"--max", "12", "-o", "dial.kicad_mod"}, "Floating point division by zero.\n"},
+        // A footprint is named by its file; a name KiCad would not take is refused before work.
+        {{"--max", "12", "-o", "a:b.kicad_mod"},
+         "KiCad takes no ':' in a footprint's name, which is the file's name without its "
+         "extension: 'a:b'\n"},
         {{"--max", "1e39", "-o", "scale.png"}, "Floating point overflow.\n"},
         {{"--nominal", "1e39", "-o", "scale.pdf"}, "Floating point overflow.\n"},
         // The redraw's order: the angle first, then minimum, maximum, nominal.

@@ -74,8 +74,8 @@ TEST(KicadFootprint, EachJobOnItsLayerAroundTheRingsCentre) {
         "  (fp_line (start 11 0) (end 11 1.5) (layer \"F.SilkS\") (width 0.12))",
         "  (fp_line (start 11 1.5) (end 10 0) (layer \"F.SilkS\") (width 0.12))",
         "  (fp_line (start -40 -35) (end -38 -35) (layer \"Dwgs.User\") (width 0.12))",
-        // the silkscreen stops where the drill begins and where the board ends, pen included
-        "  (fp_line (start 0 3.1) (end 0 19.9) (layer \"F.SilkS\") (width 0.2))",
+        // the silkscreen stops off the drilled hole and off the edge's line, its own pen included
+        "  (fp_line (start 0 3.101) (end 0 19.849) (layer \"F.SilkS\") (width 0.2))",
         // the cut inside the rings is the shaft's hole: drilled, no copper, the mask open
         "  (pad \"\" np_thru_hole circle (at 0 0) (size 6 6) (drill 6) (layers *.Cu *.Mask))",
     };
