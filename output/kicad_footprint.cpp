@@ -18,10 +18,11 @@ namespace {
 // KiCad holds lengths as whole nanometres and writes them with six decimals of a millimetre.
 constexpr int kDecimals = 6;
 
-// A hairline has no width on a board: it is drawn with the width KiCad gives new lines on its
-// layer (silkscreen 0.12 mm, board edge 0.1 mm).
+// A hairline has no width on a board: it is drawn with the width KiCad 6 gives new lines on its
+// layer (silkscreen 0.12 mm, board edge 0.05 mm, user drawings 0.1 mm).
 constexpr double kSilkHairline = 0.12;
-constexpr double kEdgeHairline = 0.1;
+constexpr double kEdgeHairline = 0.05;
+constexpr double kDrawingHairline = 0.1;
 
 // Silkscreen stopped at the hole or the edge keeps this much more off it, so that rounding to
 // whole nanometres never lets them touch.
@@ -38,7 +39,7 @@ std::string Mm(double value) {
 
 class TFootprintText {
 public:
-    TFootprintText(const TMachinePoint& origin) : origin_(origin) {}
+    explicit TFootprintText(const TMachinePoint& origin) : origin_(origin) {}
 
     void Append(std::string_view text) { text_.append(text); }
 
@@ -94,7 +95,15 @@ double WidthOf(TMachineJob job, double penWidth) {
     if (penWidth > 0) {
         return penWidth;
     }
-    return job == TMachineJob::Cut ? kEdgeHairline : kSilkHairline;
+    switch (job) {
+    case TMachineJob::Engrave:
+        return kSilkHairline;
+    case TMachineJob::Cut:
+        return kEdgeHairline;
+    case TMachineJob::Mark:
+        return kDrawingHairline;
+    }
+    throw Exception("Unknown machine job");
 }
 
 double Distance(const TMachinePoint& a, const TMachinePoint& b) {

@@ -66,16 +66,16 @@ TEST(KicadFootprint, EachJobOnItsLayerAroundTheRingsCentre) {
         "  (fp_circle (center 0 0) (end 15 0) (layer \"F.SilkS\") (width 0.2) (fill none))",
         "  (fp_circle (center 0 0) (end 12.5 0) (layer \"F.SilkS\") (width 0.2) (fill none))",
         // the cut outside the rings is the board's edge, a hairline in KiCad's edge width
-        "  (fp_circle (center 0 0) (end 20 0) (layer \"Edge.Cuts\") (width 0.1) (fill none))",
+        "  (fp_circle (center 0 0) (end 20 0) (layer \"Edge.Cuts\") (width 0.05) (fill none))",
         // the tick, y downwards as on the page
         "  (fp_line (start 0 -15) (end 0 -16.75) (layer \"F.SilkS\") (width 0.1))",
         // the closed contour's three sides, a hairline in KiCad's silkscreen width
         "  (fp_line (start 10 0) (end 11 0) (layer \"F.SilkS\") (width 0.12))",
         "  (fp_line (start 11 0) (end 11 1.5) (layer \"F.SilkS\") (width 0.12))",
         "  (fp_line (start 11 1.5) (end 10 0) (layer \"F.SilkS\") (width 0.12))",
-        "  (fp_line (start -40 -35) (end -38 -35) (layer \"Dwgs.User\") (width 0.12))",
+        "  (fp_line (start -40 -35) (end -38 -35) (layer \"Dwgs.User\") (width 0.1))",
         // the silkscreen stops off the drilled hole and off the edge's line, its own pen included
-        "  (fp_line (start 0 3.101) (end 0 19.849) (layer \"F.SilkS\") (width 0.2))",
+        "  (fp_line (start 0 3.101) (end 0 19.874) (layer \"F.SilkS\") (width 0.2))",
         // the cut inside the rings is the shaft's hole: drilled, no copper, the mask open
         "  (pad \"\" np_thru_hole circle (at 0 0) (size 6 6) (drill 6) (layers *.Cu *.Mask))",
     };
