@@ -177,7 +177,13 @@ TEST(ExportStrokes, ACharacterTheFontLacksFailsNamingItAndWritesNothing) {
         const TRun run =
             RunProgram({"--sheet", "knobs.csv", "--text-as-strokes", "-o", name}, folder.path());
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_NE(run.Err.find("no character '\xC2\xB0' (U+00B0)"), std::string::npos) << run.Err;
+        // Located as every fault of a row is, before anything is drawn.
+        EXPECT_EQ(run.Err.rfind("knobs.csv:3: caption: the single-stroke font has no character "
+                                "'\xC2\xB0' (U+00B0), in the label 'Temp \xC2\xB0"
+                                "C'",
+                                0),
+                  0u)
+            << run.Err;
         EXPECT_FALSE(QFile::exists(folder.filePath(name)));
     }
     const TRun both =
