@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,6 +18,7 @@
 #include <QStyleOptionButton>
 
 #include "main_window/picture_output.h"
+#include "main_window/scale_dialog.h"
 #include "rendering/picture_area.h"
 #include "rendering/scale_redraw.h"
 #include "ui_TMAINFORM.h"
@@ -91,8 +93,8 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
     Button2 = description.Button2;
     MechLimitsCheck = description.MechLimitsCheck;
     // The picture's context menu, shortcuts and drag; owned by the window.
-    new TPictureOutput(
-        {this, Image, [this]() { return Entries(); }, [this]() { Button1Click(Button2); }});
+    new TPictureOutput({this, Image, [this]() { return Entries(); },
+                        [this]() { Button1Click(Button2); }, [this]() { ShowScaleDialog(); }});
 }
 
 TMainForm::~TMainForm() = default;
@@ -131,7 +133,32 @@ TScaleEntries TMainForm::Entries() const {
     entries.MarkingsIndex = Markings->ItemIndex();
     entries.MarkingsCaption = Markings->SelectedItemText();
     entries.MechLimits = MechLimitsCheck->Checked();
+    if (customScale_) {
+        entries.Custom = true;
+        entries.CustomScale = *customScale_;
+    }
     return entries;
+}
+
+void TMainForm::SetCustomScale(const std::optional<TCustomScaleEntries>& scale) {
+    std::optional<TCustomScaleEntries> previous = std::exchange(customScale_, scale);
+    try {
+        PaintScale(Image->Width(), Image->Height());
+    } catch (...) {
+        customScale_ = std::move(previous);
+        throw;
+    }
+}
+
+void TMainForm::ShowScaleDialog() {
+    if (scaleDialog_ == nullptr) {
+        scaleDialog_ = new TScaleDialog(
+            this, customScale_,
+            [this](const std::optional<TCustomScaleEntries>& scale) { SetCustomScale(scale); });
+    }
+    scaleDialog_->show();
+    scaleDialog_->raise();
+    scaleDialog_->activateWindow();
 }
 
 void TMainForm::PaintScale(int width, int height) {

@@ -4,9 +4,11 @@
 #pragma once
 
 // The main window: four entries, the markings choice, the end-stop box, two buttons and the
-// picture area. It keeps no data of its own; every redraw reads the controls afresh.
+// picture area. Every redraw reads the controls afresh; the one thing the window keeps besides
+// them is the scale of another kind set in its Scale dialog, which has no control on the window.
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include <QObject>
@@ -51,6 +53,15 @@ public:
     // saving and printing write.
     TScaleEntries Entries() const;
 
+    // The scale of another kind than Hz/RPM that the window draws, or nothing for the Hz/RPM
+    // scale. Setting it redraws; when that fails the window keeps its picture and the scale it
+    // had, and the failure goes on to the caller.
+    std::optional<TCustomScaleEntries> CustomScale() const { return customScale_; }
+    void SetCustomScale(const std::optional<TCustomScaleEntries>& scale);
+
+    // Opens the Scale dialog, or brings it to the front where it is already open.
+    void ShowScaleDialog();
+
     // Event handlers, bound to the controls' events by name in the form description (their map:
     // kEventBindings, below).
 public Q_SLOTS:
@@ -66,6 +77,8 @@ private:
     void PaintScale(int width, int height);
 
     TRedrawObserver redrawObserver_;
+    std::optional<TCustomScaleEntries> customScale_;
+    class TScaleDialog* scaleDialog_ = nullptr; // made when first asked for; owned by the window
 };
 
 // The one main window.

@@ -500,8 +500,8 @@ TEST_F(PictureOutput, TheMenuOnThePictureNamesItsItemsAndTheirKeys) {
                 names.push_back(item->text(QAccessible::Name));
             }
         }
-        EXPECT_EQ(names,
-                  (std::vector<QString>{"Copy picture", "Save as…", "Print…", "Print preview…"}));
+        EXPECT_EQ(names, (std::vector<QString>{"Copy picture", "Save as…", "Print…",
+                                               "Print preview…", "Scale…"}));
         menu->close();
     });
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100),

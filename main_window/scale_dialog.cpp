@@ -1,0 +1,282 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "main_window/scale_dialog.h"
+
+#include <string>
+#include <utility>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "errors/error_text.h"
+#include "errors/exceptions.h"
+#include "widgets/event_handler.h"
+
+namespace {
+
+std::string TextOf(const QLineEdit* field) {
+    return field->text().toStdString();
+}
+
+std::string TextOf(const QComboBox* choice) {
+    return choice->currentText().toStdString();
+}
+
+QString Shown(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Where a problem is said: hidden until there is one, in red as problems are in dialogs.
+QLabel* ProblemLabel(const QString& name) {
+    auto* shown = new QLabel;
+    shown->setObjectName(name);
+    shown->setWordWrap(true);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->setStyleSheet(QStringLiteral("color: #c01c28"));
+    shown->hide();
+    return shown;
+}
+
+// The law that reads a level in decibels and takes no readings.
+const QString kDecibelLaw = QStringLiteral("db");
+
+} // namespace
+
+TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleEntries>& current,
+                           TApply apply)
+    : QDialog(window), apply_(std::move(apply)) {
+    setWindowTitle(QStringLiteral("Scale"));
+    setObjectName(QStringLiteral("ScaleDialog"));
+
+    auto* kinds = new QHBoxLayout;
+    kind_ = new QButtonGroup(this);
+    const std::pair<TKind, QString> kindNames[] = {
+        {HzRpm, QStringLiteral("&Hz/RPM scale")},
+        {TaperAndLaw, QStringLiteral("&Taper and law")},
+        {Calibration, QStringLiteral("&Calibration")},
+        {RotarySwitch, QStringLiteral("Rotary &switch")},
+    };
+    for (const auto& [kind, name] : kindNames) {
+        auto* button = new QRadioButton(name);
+        button->setObjectName(QStringLiteral("kind%1").arg(kind));
+        kind_->addButton(button, kind);
+        kinds->addWidget(button);
+    }
+    kinds->addStretch();
+    kindProblem_ = ProblemLabel(QStringLiteral("kindProblem"));
+    for (QAbstractButton* button : kind_->buttons()) {
+        problemOf_[button] = kindProblem_;
+    }
+
+    partAndCircuit_ = new QGroupBox(QStringLiteral("The part and the circuit"));
+    auto* partForm = new QFormLayout(partAndCircuit_);
+    taper_ = AddField(partForm, QStringLiteral("Ta&per:"), QStringLiteral("taper"),
+                      QStringLiteral("The measured taper of the part"));
+    law_ = AddChoice(partForm, QStringLiteral("&Law:"), QStringLiteral("law"),
+                     {QStringLiteral("linear"), QStringLiteral("reciprocal"),
+                      QStringLiteral("exponential"), kDecibelLaw});
+    readings_ = AddField(partForm, QStringLiteral("&Readings:"), QStringLiteral("readings"));
+    readings_->setPlaceholderText(QStringLiteral("A:B"));
+
+    measured_ = new QGroupBox(QStringLiteral("Measured on the knob"));
+    auto* measuredForm = new QFormLayout(measured_);
+    calibration_ =
+        AddField(measuredForm, QStringLiteral("Calibration &file:"), QStringLiteral("calibration"),
+                 QStringLiteral("The calibration measured on the knob"));
+    calibrationScale_ = AddChoice(
+        measuredForm, QStringLiteral("&Interpolated:"), QStringLiteral("calibrationScale"),
+        {QStringLiteral("linear"), QStringLiteral("log"), QStringLiteral("reciprocal")});
+
+    rotarySwitch_ = new QGroupBox(QStringLiteral("Rotary switch"));
+    auto* switchForm = new QFormLayout(rotarySwitch_);
+    switch_ = AddField(switchForm, QStringLiteral("P&ositions:"), QStringLiteral("switch"));
+    step_ = AddField(switchForm, QStringLiteral("St&ep:"), QStringLiteral("step"));
+    step_->setPlaceholderText(QStringLiteral("degrees"));
+
+    marks_ = new QGroupBox(QStringLiteral("Marks"));
+    auto* marksForm = new QFormLayout(marks_);
+    labels_ = AddField(marksForm, QStringLiteral("La&bels:"), QStringLiteral("labels"));
+    minor_ = AddField(marksForm, QStringLiteral("&Minor marks:"), QStringLiteral("minor"));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(kinds);
+    layout->addWidget(kindProblem_);
+    layout->addWidget(partAndCircuit_);
+    layout->addWidget(measured_);
+    layout->addWidget(rotarySwitch_);
+    layout->addWidget(marks_);
+    layout->addStretch();
+    layout->addWidget(buttons);
+
+    Fill(current.value_or(TCustomScaleEntries{}));
+    TKind kind = HzRpm;
+    if (current) {
+        kind = !current->Switch.empty()        ? RotarySwitch
+               : !current->Calibration.empty() ? Calibration
+                                               : TaperAndLaw;
+    }
+    kind_->button(kind)->setChecked(true);
+    EnableForKind();
+    connect(kind_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            Changed(kind_->button(id));
+        }
+    });
+    for (QLineEdit* field : {taper_, readings_, calibration_, switch_, step_, labels_, minor_}) {
+        connect(field, &QLineEdit::textEdited, this, [this, field]() { Changed(field); });
+    }
+    for (QComboBox* choice : {law_, calibrationScale_}) {
+        connect(choice, &QComboBox::activated, this, [this, choice]() { Changed(choice); });
+    }
+}
+
+void TScaleDialog::AddRow(QFormLayout* form, const QString& label, QWidget* field, QWidget* shown) {
+    form->addRow(label, shown);
+    if (auto* named = qobject_cast<QLabel*>(form->labelForField(shown))) {
+        named->setBuddy(field);
+    }
+    QLabel* problem = ProblemLabel(field->objectName() + QStringLiteral("Problem"));
+    form->addRow(QString(), problem);
+    problemOf_[field] = problem;
+}
+
+QLineEdit* TScaleDialog::AddField(QFormLayout* form, const QString& label, const QString& name,
+                                  const QString& browseTitle) {
+    auto* field = new QLineEdit;
+    field->setObjectName(name);
+    if (browseTitle.isEmpty()) {
+        AddRow(form, label, field, field);
+        return field;
+    }
+    auto* browse = new QPushButton(QStringLiteral("Browse…"));
+    browse->setObjectName(name + QStringLiteral("Browse"));
+    connect(browse, &QPushButton::clicked, this, [this, field, browseTitle]() {
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, browseTitle, field->text(), QStringLiteral("CSV table (*.csv);;All files (*)"));
+        if (!chosen.isEmpty()) {
+            field->setText(chosen);
+            Changed(field);
+        }
+    });
+    auto* row = new QWidget;
+    auto* both = new QHBoxLayout(row);
+    both->setContentsMargins(0, 0, 0, 0);
+    both->addWidget(field, 1);
+    both->addWidget(browse);
+    AddRow(form, label, field, row);
+    return field;
+}
+
+QComboBox* TScaleDialog::AddChoice(QFormLayout* form, const QString& label, const QString& name,
+                                   const QStringList& items) {
+    auto* choice = new QComboBox;
+    choice->setObjectName(name);
+    choice->addItems(items);
+    AddRow(form, label, choice, choice);
+    return choice;
+}
+
+void TScaleDialog::Fill(const TCustomScaleEntries& scale) {
+    taper_->setText(Shown(scale.Taper));
+    law_->setCurrentText(Shown(scale.Law));
+    readings_->setText(Shown(scale.Readings));
+    calibration_->setText(Shown(scale.Calibration));
+    calibrationScale_->setCurrentText(Shown(scale.CalibrationScale));
+    switch_->setText(Shown(scale.Switch));
+    step_->setText(Shown(scale.Step));
+    labels_->setText(Shown(scale.Labels));
+    minor_->setText(Shown(scale.Minor));
+}
+
+void TScaleDialog::EnableForKind() {
+    const int kind = kind_->checkedId();
+    partAndCircuit_->setEnabled(kind == TaperAndLaw);
+    readings_->setEnabled(law_->currentText() != kDecibelLaw);
+    measured_->setEnabled(kind == Calibration);
+    rotarySwitch_->setEnabled(kind == RotarySwitch);
+    marks_->setEnabled(kind != HzRpm);
+}
+
+std::optional<TCustomScaleEntries> TScaleDialog::Scale() const {
+    TCustomScaleEntries scale;
+    switch (kind_->checkedId()) {
+    case TaperAndLaw:
+        scale.Taper = TextOf(taper_);
+        scale.Law = TextOf(law_);
+        if (readings_->isEnabled()) {
+            scale.Readings = TextOf(readings_);
+        }
+        break;
+    case Calibration:
+        scale.Calibration = TextOf(calibration_);
+        scale.CalibrationScale = TextOf(calibrationScale_);
+        break;
+    case RotarySwitch:
+        scale.Switch = TextOf(switch_);
+        scale.Step = TextOf(step_);
+        break;
+    default:
+        return std::nullopt;
+    }
+    scale.Labels = TextOf(labels_);
+    scale.Minor = TextOf(minor_);
+    return scale;
+}
+
+QString TScaleDialog::Problem() const {
+    return problemField_ == nullptr ? QString() : problemOf_.at(problemField_)->text();
+}
+
+void TScaleDialog::Changed(QWidget* field) {
+    RunEventHandler([this, field]() {
+        EnableForKind();
+        const std::optional<TCustomScaleEntries> scale = Scale();
+        // An empty file or count would read as no calibration or no switch, and so as a scale
+        // of another kind than the one chosen.
+        if (scale && kind_->checkedId() == Calibration && scale->Calibration.empty()) {
+            ShowProblem(calibration_,
+                        QStringLiteral("Type or choose the file of angles and readings."));
+            return;
+        }
+        if (scale && kind_->checkedId() == RotarySwitch && scale->Switch.empty()) {
+            ShowProblem(switch_, QStringLiteral("Type the number of the switch's positions."));
+            return;
+        }
+        try {
+            apply_(scale);
+            ShowProblem(nullptr, {});
+        } catch (const Exception& failure) {
+            const QString problem = Shown(MessageWithFullStop(failure.Message()));
+            // A problem stays beside the field it arose in while typing elsewhere has not
+            // changed it.
+            ShowProblem(problem == Problem() ? problemField_ : field, problem);
+        }
+    });
+}
+
+void TScaleDialog::ShowProblem(QWidget* field, const QString& problem) {
+    if (problemField_ != nullptr && problemField_ != field) {
+        problemOf_.at(problemField_)->hide();
+    }
+    problemField_ = field;
+    if (field != nullptr) {
+        QLabel* shown = problemOf_.at(field);
+        shown->setText(problem);
+        shown->show();
+    }
+}

@@ -1,0 +1,169 @@
+// SPDX-FileCopyrightText: 2026 The knobscale developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The Scale dialog driven headless: opened by its key and the picture's menu, a scale of another
+// kind typed into it reaching the window's picture and everything the window writes, a problem
+// said beside its field, and Hz/RPM giving back the window's own picture.
+
+#include <optional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "main_window/Unit1.h"
+#include "main_window/picture_output.h"
+#include "main_window/scale_dialog.h"
+#include "tests/main_window/headless_main_form.h"
+
+namespace {
+
+class ScaleDialog : public THeadlessMainFormTest {
+protected:
+    static TPictureOutput* Output() { return MainForm->findChild<TPictureOutput*>(); }
+    static TScaleDialog* Dialog() { return MainForm->findChild<TScaleDialog*>(); }
+
+    // Ctrl+L where the focus is, as a user presses it: the dialog it opens.
+    static TScaleDialog* PressTheKey() {
+        QApplication::setActiveWindow(MainForm);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keySequence(focused != nullptr ? focused : MainForm, QKeySequence("Ctrl+L"));
+        return Dialog();
+    }
+
+    template <typename TField> static TField* Field(const char* name) {
+        auto* field = Dialog()->findChild<TField*>(QString::fromLatin1(name));
+        EXPECT_NE(field, nullptr) << name;
+        return field;
+    }
+    static void Choose(TScaleDialog::TKind kind) {
+        Field<QAbstractButton>(QStringLiteral("kind%1").arg(kind).toLatin1().constData())->click();
+    }
+    // The field's text replaced by typing, a key at a time.
+    static void Type(const char* name, const char* text) {
+        auto* field = Field<QLineEdit>(name);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QString::fromUtf8(text));
+    }
+    static QImage Picture() { return MainForm->Image->Picture(); }
+};
+
+TEST_F(ScaleDialog, TheKeyInAnEntryAndThePicturesMenuOpenTheOneDialogBesideTheWindow) {
+    MainForm->PotAngleEdit->setFocus(Qt::TabFocusReason);
+    TScaleDialog* dialog = PressTheKey();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->windowTitle(), "Scale");
+    // The entry's text stays as it was: the key is none of the entry's own.
+    EXPECT_EQ(MainForm->PotAngleEdit->Text(), "280");
+    // It starts where the window is: the Hz/RPM scale, its fields for another kind unused.
+    EXPECT_TRUE(Field<QAbstractButton>("kind0")->isChecked());
+    EXPECT_FALSE(Field<QLineEdit>("labels")->isEnabled());
+    EXPECT_EQ(dialog->Scale(), std::nullopt);
+
+    dialog->close();
+    ASSERT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Output()->ScaleAction()->text(), "Sc&ale…");
+    EXPECT_EQ(Output()->ScaleAction()->shortcut(), QKeySequence("Ctrl+L"));
+    Output()->ScaleAction()->trigger();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(MainForm->findChildren<TScaleDialog*>().size(), 1);
+}
+
+TEST_F(ScaleDialog, EachKindDescribesItsOwnSettingsAndTheOthersDefaults) {
+    TScaleDialog* dialog = PressTheKey();
+    Choose(TScaleDialog::TaperAndLaw);
+    Type("taper", "log:15");
+    Field<QComboBox>("law")->setCurrentText("reciprocal");
+    Type("readings", "10000:100");
+    Type("labels", "100,1k,10k");
+    Type("minor", "4");
+    // The scale then held by the window is the one the dialog's fields describe, whatever the
+    // window's redraw made of it.
+    TCustomScaleEntries taperAndLaw;
+    taperAndLaw.Taper = "log:15";
+    taperAndLaw.Law = "reciprocal";
+    taperAndLaw.Readings = "10000:100";
+    taperAndLaw.Labels = "100,1k,10k";
+    taperAndLaw.Minor = "4";
+    EXPECT_EQ(dialog->Scale(), taperAndLaw);
+
+    Choose(TScaleDialog::Calibration);
+    Type("calibration", "dial.csv");
+    Field<QComboBox>("calibrationScale")->setCurrentText("log");
+    TCustomScaleEntries calibration;
+    calibration.Calibration = "dial.csv";
+    calibration.CalibrationScale = "log";
+    calibration.Labels = "100,1k,10k";
+    calibration.Minor = "4";
+    EXPECT_EQ(dialog->Scale(), calibration);
+
+    Choose(TScaleDialog::RotarySwitch);
+    Type("switch", "3");
+    Type("step", "30");
+    TCustomScaleEntries rotarySwitch;
+    rotarySwitch.Switch = "3";
+    rotarySwitch.Step = "30";
+    rotarySwitch.Labels = "100,1k,10k";
+    rotarySwitch.Minor = "4";
+    EXPECT_EQ(dialog->Scale(), rotarySwitch);
+
+    // The decibel law takes no readings: they are left out, and their field is not to be typed.
+    Choose(TScaleDialog::TaperAndLaw);
+    Field<QComboBox>("law")->setCurrentText("db");
+    QTest::keyClick(Field<QLineEdit>("labels"), Qt::Key_End); // any change applies the choice
+    QTest::keyClicks(Field<QLineEdit>("labels"), "0");
+    EXPECT_FALSE(Field<QLineEdit>("readings")->isEnabled());
+    EXPECT_EQ(dialog->Scale()->Readings, "");
+    EXPECT_EQ(dialog->Scale()->Law, "db");
+}
+
+TEST_F(ScaleDialog, AnEmptyFileOrSwitchIsSaidBesideItsFieldAndTheWindowKeepsItsScale) {
+    TScaleDialog* dialog = PressTheKey();
+    const QImage before = Picture();
+    Choose(TScaleDialog::Calibration);
+    EXPECT_EQ(dialog->ProblemField(), Field<QLineEdit>("calibration"));
+    EXPECT_TRUE(Field<QLabel>("calibrationProblem")->isVisible());
+    EXPECT_FALSE(dialog->Problem().isEmpty());
+    Choose(TScaleDialog::RotarySwitch);
+    EXPECT_EQ(dialog->ProblemField(), Field<QLineEdit>("switch"));
+    EXPECT_FALSE(Field<QLabel>("calibrationProblem")->isVisible());
+    EXPECT_TRUE(Field<QLabel>("switchProblem")->isVisible());
+    EXPECT_EQ(MainForm->CustomScale(), std::nullopt);
+    EXPECT_EQ(Picture(), before);
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(ScaleDialog, HzRpmGivesBackTheWindowsOwnPictureAndEntries) {
+    MainForm->PotAngleEdit->setText("300");
+    MainForm->Markings->Buttons()[1]->click();
+    const QImage seed = Picture();
+    const TScaleEntries seedEntries = MainForm->Entries();
+    TScaleDialog* dialog = PressTheKey();
+    Choose(TScaleDialog::TaperAndLaw);
+    Type("readings", "6:60");
+    Type("labels", "6,20,40,60");
+    Choose(TScaleDialog::HzRpm);
+    EXPECT_EQ(dialog->Problem(), "");
+    EXPECT_EQ(MainForm->CustomScale(), std::nullopt);
+    EXPECT_EQ(Picture(), seed);
+    const TScaleEntries entries = MainForm->Entries();
+    EXPECT_FALSE(entries.Custom);
+    EXPECT_EQ(entries.CustomScale, TCustomScaleEntries{});
+    EXPECT_EQ(entries.PotAngle, seedEntries.PotAngle);
+    EXPECT_EQ(entries.MarkingsCaption, "RPM");
+    // Reopened, the dialog still holds what was typed, for another try.
+    dialog->close();
+    EXPECT_EQ(PressTheKey(), dialog);
+    EXPECT_EQ(Field<QLineEdit>("readings")->text(), "6:60");
+}
+
+} // namespace
