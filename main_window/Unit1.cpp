@@ -155,6 +155,7 @@ void TMainForm::ShowScaleDialog() {
         scaleDialog_ = new TScaleDialog(
             this, customScale_,
             [this](const std::optional<TCustomScaleEntries>& scale) { SetCustomScale(scale); });
+        scaleDialog_->PlaceBeside(this);
     }
     scaleDialog_->show();
     scaleDialog_->raise();

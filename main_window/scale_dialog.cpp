@@ -3,6 +3,7 @@
 
 #include "main_window/scale_dialog.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "errors/error_text.h"
@@ -112,6 +114,8 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleEntr
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter in a field closes the dialog, as the button a dialog's Enter presses.
+    buttons->button(QDialogButtonBox::Close)->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(kinds);
@@ -122,6 +126,24 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleEntr
     layout->addWidget(marks_);
     layout->addStretch();
     layout->addWidget(buttons);
+
+    // The groups' fields in one column, as one form's.
+    int widest = 0;
+    for (QFormLayout* form : {partForm, measuredForm, switchForm, marksForm}) {
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        for (int row = 0; row < form->rowCount(); ++row) {
+            if (QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole)) {
+                widest = std::max(widest, label->widget()->sizeHint().width());
+            }
+        }
+    }
+    for (QFormLayout* form : {partForm, measuredForm, switchForm, marksForm}) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            if (QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole)) {
+                label->widget()->setMinimumWidth(widest);
+            }
+        }
+    }
 
     Fill(current.value_or(TCustomScaleEntries{}));
     TKind kind = HzRpm;
@@ -165,6 +187,7 @@ QLineEdit* TScaleDialog::AddField(QFormLayout* form, const QString& label, const
     }
     auto* browse = new QPushButton(QStringLiteral("Browse…"));
     browse->setObjectName(name + QStringLiteral("Browse"));
+    browse->setAutoDefault(false); // Enter in the field is not a click of it
     connect(browse, &QPushButton::clicked, this, [this, field, browseTitle]() {
         const QString chosen = QFileDialog::getOpenFileName(
             this, browseTitle, field->text(), QStringLiteral("CSV table (*.csv);;All files (*)"));
@@ -278,5 +301,23 @@ void TScaleDialog::ShowProblem(QWidget* field, const QString& problem) {
         QLabel* shown = problemOf_.at(field);
         shown->setText(problem);
         shown->show();
+    }
+}
+
+void TScaleDialog::PlaceBeside(const QWidget* window) {
+    // Where the window's picture stays in sight: right of the window, else left of it, top edges
+    // level; where neither fits the screen, the window manager places it.
+    adjustSize();
+    const QRect outer = window->frameGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize size = sizeHint() + frame;
+    const QRect screen = window->screen()->availableGeometry();
+    constexpr int kGap = 8;
+    for (const int left : {outer.right() + 1 + kGap, outer.left() - kGap - size.width()}) {
+        const QRect placed(QPoint(left, outer.top()), size);
+        if (screen.contains(placed)) {
+            move(placed.topLeft());
+            return;
+        }
     }
 }

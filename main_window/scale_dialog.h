@@ -43,6 +43,9 @@ public:
     // defaults, as the command is given only the options of one kind; nothing for Hz/RPM.
     std::optional<TCustomScaleEntries> Scale() const;
 
+    // Moves the dialog beside `window`, clear of it, where the screen has room for that.
+    void PlaceBeside(const QWidget* window);
+
     // What the fields' last change could not draw, and the field it is shown beside; empty and
     // null once a change draws.
     QString Problem() const;
