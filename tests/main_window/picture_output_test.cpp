@@ -318,6 +318,40 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--dpi", "150", "--text-as-paths"}}),
     [](const testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
 
+// Run with the SaveAs suite, beside knobscale-export.
+class CustomScaleSaveAs : public PictureOutput {};
+
+TEST_F(CustomScaleSaveAs, WritesTheScaleOfAnotherKindThatIsShownAsTheExportWritesIt) {
+    TCustomScaleEntries scale;
+    scale.Readings = "1:10";
+    scale.Labels = "1,2,5,10";
+    scale.Minor = "2";
+    MainForm->SetCustomScale(scale);
+    // PNG is the window's raster, SVG the page shapes that printing paints too.
+    for (const char* file : {"custom.png", "custom.svg"}) {
+        const QString saved = InFolder(file);
+        TDialogAnswers answers({ChooseFile(saved), AnswerTrueSize(TTrueSize{})});
+        Press(QKeySequence::Save);
+        EXPECT_EQ(answers.Answered(), 2u);
+        EXPECT_TRUE(ErrorTexts().empty());
+        QStringList arguments = ExportArguments();
+        arguments << "--law"
+                  << "linear"
+                  << "--readings"
+                  << "1:10"
+                  << "--labels"
+                  << "1,2,5,10"
+                  << "--minor"
+                  << "2"
+                  << "--ring-diameter"
+                  << "40mm";
+        const QByteArray written = ReadAll(saved);
+        ASSERT_FALSE(written.isEmpty()) << file;
+        EXPECT_EQ(written, Exported(arguments, InFolder("by-export.") + QFileInfo(saved).suffix()))
+            << file;
+    }
+}
+
 TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded) {
     struct TCase {
         const char* Chosen;
@@ -686,7 +720,7 @@ void Printing::PrintAndMeasure(double ringMm) {
 
     // Where the ring must be: the scale's page centred on the paper, at the ring's dpi.
     const TScaleExport picture =
-        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}},
+        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}, {}},
                            TExportFormat::Pdf, {true, ringMm, 96, false});
     const TVectorTile tile = PaintScaleTile(picture);
     const TPageEllipse* ring = nullptr;
@@ -739,7 +773,7 @@ TEST_F(Printing, ARingWhoseDrawingFitsThePaperPrintsThoughTheDrawingAreasWhiteDo
         }
     }
     const TScaleExport picture =
-        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}},
+        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}, {}},
                            TExportFormat::Pdf, {true, kRingMm, 96, false});
     const std::optional<QRectF> drawn = DrawnExtent(PaintScaleTile(picture));
     ASSERT_TRUE(drawn);
