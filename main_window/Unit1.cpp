@@ -18,7 +18,6 @@
 #include <QStyleOptionButton>
 
 #include "main_window/picture_output.h"
-#include "main_window/scale_dialog.h"
 #include "rendering/picture_area.h"
 #include "rendering/scale_redraw.h"
 #include "ui_TMAINFORM.h"
@@ -135,13 +134,16 @@ TScaleEntries TMainForm::Entries() const {
     entries.MechLimits = MechLimitsCheck->Checked();
     if (customScale_) {
         entries.Custom = true;
-        entries.CustomScale = *customScale_;
+        entries.CustomScale = customScale_->Scale;
+        if (!customScale_->Caption.empty()) {
+            entries.MarkingsCaption = customScale_->Caption;
+        }
     }
     return entries;
 }
 
-void TMainForm::SetCustomScale(const std::optional<TCustomScaleEntries>& scale) {
-    std::optional<TCustomScaleEntries> previous = std::exchange(customScale_, scale);
+void TMainForm::SetCustomScale(const std::optional<TCustomScaleChoice>& scale) {
+    std::optional<TCustomScaleChoice> previous = std::exchange(customScale_, scale);
     try {
         PaintScale(Image->Width(), Image->Height());
     } catch (...) {
@@ -154,7 +156,7 @@ void TMainForm::ShowScaleDialog() {
     if (scaleDialog_ == nullptr) {
         scaleDialog_ = new TScaleDialog(
             this, customScale_,
-            [this](const std::optional<TCustomScaleEntries>& scale) { SetCustomScale(scale); });
+            [this](const std::optional<TCustomScaleChoice>& scale) { SetCustomScale(scale); });
         scaleDialog_->PlaceBeside(this);
     }
     scaleDialog_->show();

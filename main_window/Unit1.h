@@ -13,6 +13,7 @@
 
 #include <QObject>
 
+#include "main_window/scale_dialog.h"
 #include "rendering/scale_painter.h"
 #include "widgets/button.h"
 #include "widgets/check_box.h"
@@ -56,8 +57,8 @@ public:
     // The scale of another kind than Hz/RPM that the window draws, or nothing for the Hz/RPM
     // scale. Setting it redraws; when that fails the window keeps its picture and the scale it
     // had, and the failure goes on to the caller.
-    std::optional<TCustomScaleEntries> CustomScale() const { return customScale_; }
-    void SetCustomScale(const std::optional<TCustomScaleEntries>& scale);
+    std::optional<TCustomScaleChoice> CustomScale() const { return customScale_; }
+    void SetCustomScale(const std::optional<TCustomScaleChoice>& scale);
 
     // Opens the Scale dialog, or brings it to the front where it is already open.
     void ShowScaleDialog();
@@ -77,8 +78,8 @@ private:
     void PaintScale(int width, int height);
 
     TRedrawObserver redrawObserver_;
-    std::optional<TCustomScaleEntries> customScale_;
-    class TScaleDialog* scaleDialog_ = nullptr; // made when first asked for; owned by the window
+    std::optional<TCustomScaleChoice> customScale_;
+    TScaleDialog* scaleDialog_ = nullptr; // made when first asked for; owned by the window
 };
 
 // The one main window.

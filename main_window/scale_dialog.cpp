@@ -56,7 +56,7 @@ const QString kDecibelLaw = QStringLiteral("db");
 
 } // namespace
 
-TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleEntries>& current,
+TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleChoice>& current,
                            TApply apply)
     : QDialog(window), apply_(std::move(apply)) {
     setWindowTitle(QStringLiteral("Scale"));
@@ -111,6 +111,8 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleEntr
     auto* marksForm = new QFormLayout(marks_);
     labels_ = AddField(marksForm, QStringLiteral("La&bels:"), QStringLiteral("labels"));
     minor_ = AddField(marksForm, QStringLiteral("&Minor marks:"), QStringLiteral("minor"));
+    caption_ = AddField(marksForm, QStringLiteral("Capt&ion:"), QStringLiteral("caption"));
+    caption_->setPlaceholderText(QStringLiteral("the markings' own"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -145,12 +147,12 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleEntr
         }
     }
 
-    Fill(current.value_or(TCustomScaleEntries{}));
+    Fill(current.value_or(TCustomScaleChoice{}));
     TKind kind = HzRpm;
     if (current) {
-        kind = !current->Switch.empty()        ? RotarySwitch
-               : !current->Calibration.empty() ? Calibration
-                                               : TaperAndLaw;
+        kind = !current->Scale.Switch.empty()        ? RotarySwitch
+               : !current->Scale.Calibration.empty() ? Calibration
+                                                     : TaperAndLaw;
     }
     kind_->button(kind)->setChecked(true);
     EnableForKind();
@@ -159,7 +161,8 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleEntr
             Changed(kind_->button(id));
         }
     });
-    for (QLineEdit* field : {taper_, readings_, calibration_, switch_, step_, labels_, minor_}) {
+    for (QLineEdit* field :
+         {taper_, readings_, calibration_, switch_, step_, labels_, minor_, caption_}) {
         connect(field, &QLineEdit::textEdited, this, [this, field]() { Changed(field); });
     }
     for (QComboBox* choice : {law_, calibrationScale_}) {
@@ -214,7 +217,8 @@ QComboBox* TScaleDialog::AddChoice(QFormLayout* form, const QString& label, cons
     return choice;
 }
 
-void TScaleDialog::Fill(const TCustomScaleEntries& scale) {
+void TScaleDialog::Fill(const TCustomScaleChoice& choice) {
+    const TCustomScaleEntries& scale = choice.Scale;
     taper_->setText(Shown(scale.Taper));
     law_->setCurrentText(Shown(scale.Law));
     readings_->setText(Shown(scale.Readings));
@@ -224,6 +228,7 @@ void TScaleDialog::Fill(const TCustomScaleEntries& scale) {
     step_->setText(Shown(scale.Step));
     labels_->setText(Shown(scale.Labels));
     minor_->setText(Shown(scale.Minor));
+    caption_->setText(Shown(choice.Caption));
 }
 
 void TScaleDialog::EnableForKind() {
@@ -235,8 +240,9 @@ void TScaleDialog::EnableForKind() {
     marks_->setEnabled(kind != HzRpm);
 }
 
-std::optional<TCustomScaleEntries> TScaleDialog::Scale() const {
-    TCustomScaleEntries scale;
+std::optional<TCustomScaleChoice> TScaleDialog::Scale() const {
+    TCustomScaleChoice choice;
+    TCustomScaleEntries& scale = choice.Scale;
     switch (kind_->checkedId()) {
     case TaperAndLaw:
         scale.Taper = TextOf(taper_);
@@ -258,7 +264,8 @@ std::optional<TCustomScaleEntries> TScaleDialog::Scale() const {
     }
     scale.Labels = TextOf(labels_);
     scale.Minor = TextOf(minor_);
-    return scale;
+    choice.Caption = TextOf(caption_);
+    return choice;
 }
 
 QString TScaleDialog::Problem() const {
@@ -268,15 +275,15 @@ QString TScaleDialog::Problem() const {
 void TScaleDialog::Changed(QWidget* field) {
     RunEventHandler([this, field]() {
         EnableForKind();
-        const std::optional<TCustomScaleEntries> scale = Scale();
+        const std::optional<TCustomScaleChoice> scale = Scale();
         // An empty file or count would read as no calibration or no switch, and so as a scale
         // of another kind than the one chosen.
-        if (scale && kind_->checkedId() == Calibration && scale->Calibration.empty()) {
+        if (scale && kind_->checkedId() == Calibration && scale->Scale.Calibration.empty()) {
             ShowProblem(calibration_,
                         QStringLiteral("Type or choose the file of angles and readings."));
             return;
         }
-        if (scale && kind_->checkedId() == RotarySwitch && scale->Switch.empty()) {
+        if (scale && kind_->checkedId() == RotarySwitch && scale->Scale.Switch.empty()) {
             ShowProblem(switch_, QStringLiteral("Type the number of the switch's positions."));
             return;
         }

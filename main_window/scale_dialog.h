@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 #include <QDialog>
 #include <QString>
@@ -25,23 +26,31 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+// A scale of another kind as the dialog sets it: its settings, and the caption drawn with it
+// (empty: the markings' own, Hz or RPM).
+struct TCustomScaleChoice {
+    TCustomScaleEntries Scale;
+    std::string Caption;
+    bool operator==(const TCustomScaleChoice&) const = default;
+};
+
 class TScaleDialog : public QDialog {
     Q_OBJECT
 
 public:
     // Sets the window's scale (nothing: the Hz/RPM scale) and redraws it; throws Exception, the
     // window keeping its picture, when the scale cannot be drawn.
-    using TApply = std::function<void(const std::optional<TCustomScaleEntries>&)>;
+    using TApply = std::function<void(const std::optional<TCustomScaleChoice>&)>;
 
     // The kinds of scale, in the order the dialog offers them.
     enum TKind { HzRpm, TaperAndLaw, Calibration, RotarySwitch };
 
     // Starts from the window's scale: `current`, or the fields' defaults and "Hz/RPM scale".
-    TScaleDialog(QWidget* window, const std::optional<TCustomScaleEntries>& current, TApply apply);
+    TScaleDialog(QWidget* window, const std::optional<TCustomScaleChoice>& current, TApply apply);
 
     // The scale the fields describe: only the settings of the kind chosen, the others at their
     // defaults, as the command is given only the options of one kind; nothing for Hz/RPM.
-    std::optional<TCustomScaleEntries> Scale() const;
+    std::optional<TCustomScaleChoice> Scale() const;
 
     // Moves the dialog beside `window`, clear of it, where the screen has room for that.
     void PlaceBeside(const QWidget* window);
@@ -59,7 +68,7 @@ private:
     QComboBox* AddChoice(QFormLayout* form, const QString& label, const QString& name,
                          const QStringList& items);
     void AddRow(QFormLayout* form, const QString& label, QWidget* field, QWidget* shown);
-    void Fill(const TCustomScaleEntries& scale);
+    void Fill(const TCustomScaleChoice& choice);
     void EnableForKind();
     // The fields changed by the user in `field`: the window is given the scale they describe.
     void Changed(QWidget* field);
@@ -80,6 +89,7 @@ private:
     QGroupBox* marks_;
     QLineEdit* labels_;
     QLineEdit* minor_;
+    QLineEdit* caption_;
     std::map<QWidget*, QLabel*> problemOf_; // each field's place for its problems
     QLabel* kindProblem_;                   // the kind's choice's
     QWidget* problemField_ = nullptr;

@@ -326,7 +326,7 @@ TEST_F(CustomScaleSaveAs, WritesTheScaleOfAnotherKindThatIsShownAsTheExportWrite
     scale.Readings = "1:10";
     scale.Labels = "1,2,5,10";
     scale.Minor = "2";
-    MainForm->SetCustomScale(scale);
+    MainForm->SetCustomScale(TCustomScaleChoice{scale, ""});
     // PNG is the window's raster, SVG the page shapes that printing paints too.
     for (const char* file : {"custom.png", "custom.svg"}) {
         const QString saved = InFolder(file);

@@ -94,7 +94,7 @@ TEST_F(ScaleDialog, EachKindDescribesItsOwnSettingsAndTheOthersDefaults) {
     taperAndLaw.Readings = "10000:100";
     taperAndLaw.Labels = "100,1k,10k";
     taperAndLaw.Minor = "4";
-    EXPECT_EQ(dialog->Scale(), taperAndLaw);
+    EXPECT_EQ(dialog->Scale()->Scale, taperAndLaw);
 
     Choose(TScaleDialog::Calibration);
     Type("calibration", "dial.csv");
@@ -104,7 +104,7 @@ TEST_F(ScaleDialog, EachKindDescribesItsOwnSettingsAndTheOthersDefaults) {
     calibration.CalibrationScale = "log";
     calibration.Labels = "100,1k,10k";
     calibration.Minor = "4";
-    EXPECT_EQ(dialog->Scale(), calibration);
+    EXPECT_EQ(dialog->Scale()->Scale, calibration);
 
     Choose(TScaleDialog::RotarySwitch);
     Type("switch", "3");
@@ -114,7 +114,7 @@ TEST_F(ScaleDialog, EachKindDescribesItsOwnSettingsAndTheOthersDefaults) {
     rotarySwitch.Step = "30";
     rotarySwitch.Labels = "100,1k,10k";
     rotarySwitch.Minor = "4";
-    EXPECT_EQ(dialog->Scale(), rotarySwitch);
+    EXPECT_EQ(dialog->Scale()->Scale, rotarySwitch);
 
     // The decibel law takes no readings: they are left out, and their field is not to be typed.
     Choose(TScaleDialog::TaperAndLaw);
@@ -122,8 +122,8 @@ TEST_F(ScaleDialog, EachKindDescribesItsOwnSettingsAndTheOthersDefaults) {
     QTest::keyClick(Field<QLineEdit>("labels"), Qt::Key_End); // any change applies the choice
     QTest::keyClicks(Field<QLineEdit>("labels"), "0");
     EXPECT_FALSE(Field<QLineEdit>("readings")->isEnabled());
-    EXPECT_EQ(dialog->Scale()->Readings, "");
-    EXPECT_EQ(dialog->Scale()->Law, "db");
+    EXPECT_EQ(dialog->Scale()->Scale.Readings, "");
+    EXPECT_EQ(dialog->Scale()->Scale.Law, "db");
 }
 
 TEST_F(ScaleDialog, AnEmptyFileOrSwitchIsSaidBesideItsFieldAndTheWindowKeepsItsScale) {
@@ -151,6 +151,11 @@ TEST_F(ScaleDialog, HzRpmGivesBackTheWindowsOwnPictureAndEntries) {
     Choose(TScaleDialog::TaperAndLaw);
     Type("readings", "6:60");
     Type("labels", "6,20,40,60");
+    Type("caption", "rev/s");
+    EXPECT_EQ(dialog->Problem(), "");
+    EXPECT_TRUE(MainForm->Entries().Custom);
+    EXPECT_EQ(MainForm->Entries().MarkingsCaption, "rev/s");
+    EXPECT_EQ(MainForm->Entries().CustomScale.Labels, "6,20,40,60");
     Choose(TScaleDialog::HzRpm);
     EXPECT_EQ(dialog->Problem(), "");
     EXPECT_EQ(MainForm->CustomScale(), std::nullopt);
