@@ -300,14 +300,17 @@ void TScaleDialog::Changed(QWidget* field) {
 }
 
 void TScaleDialog::ShowProblem(QWidget* field, const QString& problem) {
+    // Said under the field, and by a screen reader with the field's name.
     if (problemField_ != nullptr && problemField_ != field) {
         problemOf_.at(problemField_)->hide();
+        problemField_->setAccessibleDescription({});
     }
     problemField_ = field;
     if (field != nullptr) {
         QLabel* shown = problemOf_.at(field);
         shown->setText(problem);
         shown->show();
+        field->setAccessibleDescription(problem);
     }
 }
 
