@@ -13,7 +13,9 @@
 
 #include "errors/exceptions.h"
 #include "output/export_lengths.h"
+#include "output/mark_table.h"
 #include "paint/png_encoding.h"
+#include "rendering/custom_scale_entries.h"
 #include "rendering/scale_redraw.h"
 #include "system/atomic_file.h"
 #include "system/standard_error_held.h"
@@ -22,11 +24,12 @@ namespace {
 
 constexpr double kMetresPerInch = 0.0254;
 
-std::string RenderPng(const TScaleExport& picture) {
+std::string RenderPng(const TScaleExport& picture, std::vector<std::string>* warnings) {
     const TRect area{0, 0, picture.Width, picture.Height};
-    std::unique_ptr<TBitmap> raster = RedrawScale(
-        picture.Width, picture.Height, picture.Entries,
-        {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
+    std::unique_ptr<TBitmap> raster =
+        RedrawScale(picture.Width, picture.Height, picture.Entries,
+                    {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY},
+                    area, 1.0, warnings);
     // What the window's picture area shows, the raster's top-left width x height, read in place:
     // a cut copy would double the memory of a large picture. The density is stated on this view,
     // which it alone holds; stated on a shared picture it would copy all the pixels.
@@ -50,13 +53,25 @@ std::string RenderPng(const TScaleExport& picture) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
-    const TVectorTile tile = PaintScaleTile(picture);
+std::string RenderVector(const TScaleExport& picture, TVectorFormat format,
+                         std::vector<std::string>* warnings) {
+    const TVectorTile tile = PaintScaleTile(picture, warnings);
     TVectorDocument document = PageOfOneTile(tile);
     document.Title = kExportDocumentTitle;
     document.Creator = kExportCreator;
     document.TextAsPaths = picture.TextAsPaths;
     return WriteVectorDocument(format, document);
+}
+
+// The marks need no font and no device: only the entries are converted, as the drawing converts
+// them.
+std::string RenderMarkTable(const TScaleExport& picture, std::vector<std::string>* warnings) {
+    std::vector<std::string> said;
+    std::string table = MarkTableCsv(ScaleMarksOfEntries(picture.Entries, said));
+    if (warnings != nullptr) {
+        warnings->insert(warnings->end(), said.begin(), said.end());
+    }
+    return table;
 }
 
 } // namespace
@@ -93,26 +108,30 @@ std::string ExtensionList(std::span<const TExportFormat> formats) {
     return list;
 }
 
-TVectorTile PaintScaleTile(const TScaleExport& picture) {
-    const TScaleDrawing drawing = TScaleDrawing::Prepare(
-        picture.Width, picture.Height, picture.Entries, {0, 0, picture.Width, picture.Height});
+TVectorTile PaintScaleTile(const TScaleExport& picture, std::vector<std::string>* warnings) {
+    const TScaleDrawing drawing =
+        TScaleDrawing::Prepare(picture.Width, picture.Height, picture.Entries,
+                               {0, 0, picture.Width, picture.Height}, warnings);
     return PaintVectorTile(picture.Width, picture.Height, picture.Dpi, picture.TextAsPaths,
                            std::cref(drawing));
 }
 
-std::string RenderScaleExport(const TScaleExport& picture) {
+std::string RenderScaleExport(const TScaleExport& picture, std::vector<std::string>* warnings) {
     switch (picture.Format) {
     case TExportFormat::Png:
-        return RenderPng(picture);
+        return RenderPng(picture, warnings);
     case TExportFormat::Svg:
-        return RenderVector(picture, TVectorFormat::Svg);
+        return RenderVector(picture, TVectorFormat::Svg, warnings);
     case TExportFormat::Pdf:
-        return RenderVector(picture, TVectorFormat::Pdf);
+        return RenderVector(picture, TVectorFormat::Pdf, warnings);
+    case TExportFormat::Csv:
+        return RenderMarkTable(picture, warnings);
     }
     throw Exception("Unknown export format");
 }
 
-void ExportScale(const TScaleExport& picture, const std::string& path) {
+void ExportScale(const TScaleExport& picture, const std::string& path,
+                 std::vector<std::string>* warnings) {
     TFileReplacement file(path);
-    file.Commit(RenderScaleExport(picture));
+    file.Commit(RenderScaleExport(picture, warnings));
 }

@@ -45,9 +45,18 @@ enum class TScaleKey {
     RingDiameter,
     Size,
     Copies,
+    Taper,
+    Law,
+    Readings,
+    Calibration,
+    CalibrationScale,
+    Labels,
+    Minor,
+    Switch,
+    Step,
     Dpi
 };
-inline constexpr std::size_t kSheetColumnCount = 10;
+inline constexpr std::size_t kSheetColumnCount = 19;
 using TSheetColumn = TScaleKey; // only the first kSheetColumnCount
 
 struct TScaleSetting {

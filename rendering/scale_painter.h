@@ -15,15 +15,15 @@
 // law, or a calibration measured on the real knob, or a rotary switch; and its marks. Texts, as
 // the entries are, so the window's dialog, the command and a sheet's row all convert them one way.
 struct TCustomScaleEntries {
-    std::string Taper = "linear";        // linear, log:M, revlog:M, or a file of measured points
-    std::string Law = "linear";          // linear, reciprocal, exponential or db
-    std::string Readings;                // A:B, the readings at zero and at the nominal resistance
-    std::string Calibration;             // a file of angle,reading rows; empty for none
+    std::string Taper = "linear"; // linear, log:M, revlog:M, or a file of measured points
+    std::string Law = "linear";   // linear, reciprocal, exponential or db
+    std::string Readings;         // A:B, the readings at zero and at the nominal resistance
+    std::string Calibration;      // a file of angle,reading rows; empty for none
     std::string CalibrationScale = "linear"; // linear, log or reciprocal
-    std::string Labels = "auto";         // auto, a list, or value=text pairs
-    std::string Minor = "0";             // unnumbered marks between two numbered ones
-    std::string Switch;                  // a rotary switch's positions; empty for none
-    std::string Step;                    // the switch's degrees between two detents
+    std::string Labels = "auto";             // auto, a list, or value=text pairs
+    std::string Minor = "0";                 // unnumbered marks between two numbered ones
+    std::string Switch;                      // a rotary switch's positions; empty for none
+    std::string Step;                        // the switch's degrees between two detents
     bool operator==(const TCustomScaleEntries&) const = default;
 };
 
@@ -48,5 +48,8 @@ void PaintScaleElements(TCanvas& canvas, const std::vector<TScaleElement>& eleme
 // One redraw from the brush onwards, on a canvas whose raster is new and white: white solid brush,
 // the picture area filled, both rings, then the other three texts converted, the rest computed and
 // painted. The angle is already converted; a failure leaves the canvas part-drawn and throws.
+// A custom scale (entries.Custom) converts its own settings after the three texts and is drawn
+// from its marks; what it leaves out and labels that overlap are added to `warnings`, when given.
 void DrawScale(TCanvas& canvas, const TScaleLayout& layout, float potAngle,
-               const TScaleEntries& entries, const TRect& pictureArea);
+               const TScaleEntries& entries, const TRect& pictureArea,
+               std::vector<std::string>* warnings = nullptr);
