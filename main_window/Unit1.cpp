@@ -135,28 +135,29 @@ TScaleEntries TMainForm::Entries() const {
     if (customScale_) {
         entries.Custom = true;
         entries.CustomScale = customScale_->Scale;
-        if (!customScale_->Caption.empty()) {
-            entries.MarkingsCaption = customScale_->Caption;
-        }
+        entries.MarkingsCaption = customScale_->Caption;
     }
     return entries;
 }
 
-void TMainForm::SetCustomScale(const std::optional<TCustomScaleChoice>& scale) {
+std::vector<std::string> TMainForm::SetCustomScale(const std::optional<TCustomScaleChoice>& scale) {
     std::optional<TCustomScaleChoice> previous = std::exchange(customScale_, scale);
+    std::vector<std::string> warnings;
     try {
-        PaintScale(Image->Width(), Image->Height());
+        PaintScale(Image->Width(), Image->Height(), &warnings);
     } catch (...) {
         customScale_ = std::move(previous);
         throw;
     }
+    return warnings;
 }
 
 void TMainForm::ShowScaleDialog() {
     if (scaleDialog_ == nullptr) {
-        scaleDialog_ = new TScaleDialog(
-            this, customScale_,
-            [this](const std::optional<TCustomScaleChoice>& scale) { SetCustomScale(scale); });
+        scaleDialog_ = new TScaleDialog(this, customScale_,
+                                        [this](const std::optional<TCustomScaleChoice>& scale) {
+                                            return SetCustomScale(scale);
+                                        });
         scaleDialog_->PlaceBeside(this);
     }
     scaleDialog_->show();
@@ -164,7 +165,7 @@ void TMainForm::ShowScaleDialog() {
     scaleDialog_->activateWindow();
 }
 
-void TMainForm::PaintScale(int width, int height) {
+void TMainForm::PaintScale(int width, int height, std::vector<std::string>* warnings) {
     if (redrawObserver_) {
         redrawObserver_(width, height);
     }
@@ -180,6 +181,6 @@ void TMainForm::PaintScale(int width, int height) {
         {DevicePixels(MainForm->Width(), ratio), DevicePixels(MainForm->Height(), ratio)},
         {DevicePixels(area.Left, ratio), DevicePixels(area.Top, ratio),
          DevicePixels(area.Right, ratio), DevicePixels(area.Bottom, ratio)},
-        ratio);
+        ratio, warnings);
     Image->SetPicture(raster->Image(), ratio);
 }

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <QObject>
 
@@ -55,10 +57,11 @@ public:
     TScaleEntries Entries() const;
 
     // The scale of another kind than Hz/RPM that the window draws, or nothing for the Hz/RPM
-    // scale. Setting it redraws; when that fails the window keeps its picture and the scale it
-    // had, and the failure goes on to the caller.
+    // scale. Setting it redraws and returns what the drawing warned of (marks left out, labels
+    // that overlap); when that fails the window keeps its picture and the scale it had, and the
+    // failure goes on to the caller.
     std::optional<TCustomScaleChoice> CustomScale() const { return customScale_; }
-    void SetCustomScale(const std::optional<TCustomScaleChoice>& scale);
+    std::vector<std::string> SetCustomScale(const std::optional<TCustomScaleChoice>& scale);
 
     // Opens the Scale dialog, or brings it to the front where it is already open.
     void ShowScaleDialog();
@@ -74,8 +77,8 @@ public Q_SLOTS:
 
 private:
     // One redraw for a drawing area of width x height; the picture area keeps its old picture if
-    // it fails.
-    void PaintScale(int width, int height);
+    // it fails. The drawing's warnings are added to `warnings` when given.
+    void PaintScale(int width, int height, std::vector<std::string>* warnings = nullptr);
 
     TRedrawObserver redrawObserver_;
     std::optional<TCustomScaleChoice> customScale_;

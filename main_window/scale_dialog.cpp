@@ -4,6 +4,7 @@
 #include "main_window/scale_dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,7 @@
 
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
+#include "output/scale_settings.h"
 #include "widgets/event_handler.h"
 
 namespace {
@@ -84,35 +86,42 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleChoi
 
     partAndCircuit_ = new QGroupBox(QStringLiteral("The part and the circuit"));
     auto* partForm = new QFormLayout(partAndCircuit_);
-    taper_ = AddField(partForm, QStringLiteral("Ta&per:"), QStringLiteral("taper"),
+    taper_ = AddField(partForm, QStringLiteral("Ta&per:"), TScaleKey::Taper,
                       QStringLiteral("The measured taper of the part"));
-    law_ = AddChoice(partForm, QStringLiteral("&Law:"), QStringLiteral("law"),
+    law_ = AddChoice(partForm, QStringLiteral("&Law:"), TScaleKey::Law,
                      {QStringLiteral("linear"), QStringLiteral("reciprocal"),
                       QStringLiteral("exponential"), kDecibelLaw});
-    readings_ = AddField(partForm, QStringLiteral("&Readings:"), QStringLiteral("readings"));
+    readings_ = AddField(partForm, QStringLiteral("&Readings:"), TScaleKey::Readings);
     readings_->setPlaceholderText(QStringLiteral("A:B"));
 
     measured_ = new QGroupBox(QStringLiteral("Measured on the knob"));
     auto* measuredForm = new QFormLayout(measured_);
     calibration_ =
-        AddField(measuredForm, QStringLiteral("Calibration &file:"), QStringLiteral("calibration"),
+        AddField(measuredForm, QStringLiteral("Calibration &file:"), TScaleKey::Calibration,
                  QStringLiteral("The calibration measured on the knob"));
-    calibrationScale_ = AddChoice(
-        measuredForm, QStringLiteral("&Interpolated:"), QStringLiteral("calibrationScale"),
-        {QStringLiteral("linear"), QStringLiteral("log"), QStringLiteral("reciprocal")});
+    calibrationScale_ =
+        AddChoice(measuredForm, QStringLiteral("&Interpolated:"), TScaleKey::CalibrationScale,
+                  {QStringLiteral("linear"), QStringLiteral("log"), QStringLiteral("reciprocal")});
 
     rotarySwitch_ = new QGroupBox(QStringLiteral("Rotary switch"));
     auto* switchForm = new QFormLayout(rotarySwitch_);
-    switch_ = AddField(switchForm, QStringLiteral("P&ositions:"), QStringLiteral("switch"));
-    step_ = AddField(switchForm, QStringLiteral("St&ep:"), QStringLiteral("step"));
+    switch_ = AddField(switchForm, QStringLiteral("P&ositions:"), TScaleKey::Switch);
+    step_ = AddField(switchForm, QStringLiteral("St&ep:"), TScaleKey::Step);
     step_->setPlaceholderText(QStringLiteral("degrees"));
 
     marks_ = new QGroupBox(QStringLiteral("Marks"));
     auto* marksForm = new QFormLayout(marks_);
-    labels_ = AddField(marksForm, QStringLiteral("La&bels:"), QStringLiteral("labels"));
-    minor_ = AddField(marksForm, QStringLiteral("&Minor marks:"), QStringLiteral("minor"));
-    caption_ = AddField(marksForm, QStringLiteral("Capt&ion:"), QStringLiteral("caption"));
-    caption_->setPlaceholderText(QStringLiteral("the markings' own"));
+    labels_ = AddField(marksForm, QStringLiteral("La&bels:"), TScaleKey::Labels);
+    minor_ = AddField(marksForm, QStringLiteral("&Minor marks:"), TScaleKey::Minor);
+    caption_ = AddField(marksForm, QStringLiteral("Capt&ion:"), TScaleKey::Caption);
+    caption_->setPlaceholderText(QStringLiteral("none"));
+
+    // Not a problem: the scale is drawn, without what they name.
+    warnings_ = new QLabel;
+    warnings_->setObjectName(QStringLiteral("warnings"));
+    warnings_->setWordWrap(true);
+    warnings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    warnings_->hide();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -126,6 +135,7 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleChoi
     layout->addWidget(measured_);
     layout->addWidget(rotarySwitch_);
     layout->addWidget(marks_);
+    layout->addWidget(warnings_);
     layout->addStretch();
     layout->addWidget(buttons);
 
@@ -170,7 +180,16 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleChoi
     }
 }
 
-void TScaleDialog::AddRow(QFormLayout* form, const QString& label, QWidget* field, QWidget* shown) {
+void TScaleDialog::AddRow(QFormLayout* form, const QString& label, TScaleKey key, QWidget* field,
+                          QWidget* shown) {
+    const std::string column = ColumnName(key);
+    field->setObjectName(QString::fromStdString(column));
+    // What the command's help says of the setting, with its names in the command and a sheet.
+    std::string help = ScaleSetting(key).Help();
+    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+    field->setToolTip(Shown(MessageWithFullStop(help) + "\nknobscale-export " + OptionName(key) +
+                            ", a sheet's column " + column));
+    fieldOfSetting_[column] = field;
     form->addRow(label, shown);
     if (auto* named = qobject_cast<QLabel*>(form->labelForField(shown))) {
         named->setBuddy(field);
@@ -180,16 +199,15 @@ void TScaleDialog::AddRow(QFormLayout* form, const QString& label, QWidget* fiel
     problemOf_[field] = problem;
 }
 
-QLineEdit* TScaleDialog::AddField(QFormLayout* form, const QString& label, const QString& name,
+QLineEdit* TScaleDialog::AddField(QFormLayout* form, const QString& label, TScaleKey key,
                                   const QString& browseTitle) {
     auto* field = new QLineEdit;
-    field->setObjectName(name);
     if (browseTitle.isEmpty()) {
-        AddRow(form, label, field, field);
+        AddRow(form, label, key, field, field);
         return field;
     }
     auto* browse = new QPushButton(QStringLiteral("Browse…"));
-    browse->setObjectName(name + QStringLiteral("Browse"));
+    browse->setObjectName(QString::fromStdString(ColumnName(key)) + QStringLiteral("Browse"));
     browse->setAutoDefault(false); // Enter in the field is not a click of it
     connect(browse, &QPushButton::clicked, this, [this, field, browseTitle]() {
         const QString chosen = QFileDialog::getOpenFileName(
@@ -204,16 +222,15 @@ QLineEdit* TScaleDialog::AddField(QFormLayout* form, const QString& label, const
     both->setContentsMargins(0, 0, 0, 0);
     both->addWidget(field, 1);
     both->addWidget(browse);
-    AddRow(form, label, field, row);
+    AddRow(form, label, key, field, row);
     return field;
 }
 
-QComboBox* TScaleDialog::AddChoice(QFormLayout* form, const QString& label, const QString& name,
+QComboBox* TScaleDialog::AddChoice(QFormLayout* form, const QString& label, TScaleKey key,
                                    const QStringList& items) {
     auto* choice = new QComboBox;
-    choice->setObjectName(name);
     choice->addItems(items);
-    AddRow(form, label, choice, choice);
+    AddRow(form, label, key, choice, choice);
     return choice;
 }
 
@@ -268,6 +285,10 @@ std::optional<TCustomScaleChoice> TScaleDialog::Scale() const {
     return choice;
 }
 
+QString TScaleDialog::Warnings() const {
+    return warnings_->isHidden() ? QString() : warnings_->text();
+}
+
 QString TScaleDialog::Problem() const {
     return problemField_ == nullptr ? QString() : problemOf_.at(problemField_)->text();
 }
@@ -288,13 +309,24 @@ void TScaleDialog::Changed(QWidget* field) {
             return;
         }
         try {
-            apply_(scale);
+            QStringList said;
+            for (const std::string& warning : apply_(scale)) {
+                said << Shown(MessageWithFullStop(warning));
+            }
+            warnings_->setText(said.join(QLatin1Char('\n')));
+            warnings_->setVisible(!said.isEmpty());
             ShowProblem(nullptr, {});
         } catch (const Exception& failure) {
             const QString problem = Shown(MessageWithFullStop(failure.Message()));
-            // A problem stays beside the field it arose in while typing elsewhere has not
-            // changed it.
-            ShowProblem(problem == Problem() ? problemField_ : field, problem);
+            // Beside the field of the setting the message names first (as a sheet's column), else
+            // beside the field it arose in while typing elsewhere has not changed it, else beside
+            // the field typed.
+            const std::string& message = failure.Message();
+            const auto named = fieldOfSetting_.find(message.substr(0, message.find_first_of(" :")));
+            ShowProblem(named != fieldOfSetting_.end() ? named->second
+                        : problem == Problem()         ? problemField_
+                                                       : field,
+                        problem);
         }
     });
 }

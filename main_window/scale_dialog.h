@@ -12,10 +12,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QString>
 
+#include "output/scale_settings.h"
 #include "rendering/scale_painter.h"
 
 class QButtonGroup;
@@ -27,7 +29,7 @@ class QLineEdit;
 class QWidget;
 
 // A scale of another kind as the dialog sets it: its settings, and the caption drawn with it
-// (empty: the markings' own, Hz or RPM).
+// (none when empty, as the command draws none unless given one: Hz or RPM would misname it).
 struct TCustomScaleChoice {
     TCustomScaleEntries Scale;
     std::string Caption;
@@ -38,9 +40,10 @@ class TScaleDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Sets the window's scale (nothing: the Hz/RPM scale) and redraws it; throws Exception, the
-    // window keeping its picture, when the scale cannot be drawn.
-    using TApply = std::function<void(const std::optional<TCustomScaleChoice>&)>;
+    // Sets the window's scale (nothing: the Hz/RPM scale) and redraws it, returning the drawing's
+    // warnings; throws Exception, the window keeping its picture, when the scale cannot be drawn.
+    using TApply =
+        std::function<std::vector<std::string>(const std::optional<TCustomScaleChoice>&)>;
 
     // The kinds of scale, in the order the dialog offers them.
     enum TKind { HzRpm, TaperAndLaw, Calibration, RotarySwitch };
@@ -59,15 +62,19 @@ public:
     // null once a change draws.
     QString Problem() const;
     QWidget* ProblemField() const { return problemField_; }
+    // What the drawing of the scale last drawn warned of, one line each.
+    QString Warnings() const;
 
 private:
-    // A labelled row of `form` for the field named `name`, and under it the place its problems
-    // are shown; a file's field has a Browse button beside it.
-    QLineEdit* AddField(QFormLayout* form, const QString& label, const QString& name,
+    // A labelled row of `form` for the field of the setting `key`, named and explained as the
+    // settings table has it, and under it the place its problems are shown; a file's field has a
+    // Browse button beside it.
+    QLineEdit* AddField(QFormLayout* form, const QString& label, TScaleKey key,
                         const QString& browseTitle = {});
-    QComboBox* AddChoice(QFormLayout* form, const QString& label, const QString& name,
+    QComboBox* AddChoice(QFormLayout* form, const QString& label, TScaleKey key,
                          const QStringList& items);
-    void AddRow(QFormLayout* form, const QString& label, QWidget* field, QWidget* shown);
+    void AddRow(QFormLayout* form, const QString& label, TScaleKey key, QWidget* field,
+                QWidget* shown);
     void Fill(const TCustomScaleChoice& choice);
     void EnableForKind();
     // The fields changed by the user in `field`: the window is given the scale they describe.
@@ -91,6 +98,8 @@ private:
     QLineEdit* minor_;
     QLineEdit* caption_;
     std::map<QWidget*, QLabel*> problemOf_; // each field's place for its problems
-    QLabel* kindProblem_;                   // the kind's choice's
+    std::map<std::string, QWidget*, std::less<>> fieldOfSetting_; // by a sheet's column name
+    QLabel* warnings_;
+    QLabel* kindProblem_; // the kind's choice's
     QWidget* problemField_ = nullptr;
 };

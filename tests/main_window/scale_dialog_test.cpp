@@ -98,7 +98,7 @@ TEST_F(ScaleDialog, EachKindDescribesItsOwnSettingsAndTheOthersDefaults) {
 
     Choose(TScaleDialog::Calibration);
     Type("calibration", "dial.csv");
-    Field<QComboBox>("calibrationScale")->setCurrentText("log");
+    Field<QComboBox>("calibration_scale")->setCurrentText("log");
     TCustomScaleEntries calibration;
     calibration.Calibration = "dial.csv";
     calibration.CalibrationScale = "log";
@@ -124,6 +124,56 @@ TEST_F(ScaleDialog, EachKindDescribesItsOwnSettingsAndTheOthersDefaults) {
     EXPECT_FALSE(Field<QLineEdit>("readings")->isEnabled());
     EXPECT_EQ(dialog->Scale()->Scale.Readings, "");
     EXPECT_EQ(dialog->Scale()->Scale.Law, "db");
+}
+
+TEST_F(ScaleDialog, ThePictureFollowsEachKeyTypedAndAProblemIsSaidBesideTheFieldItNames) {
+    TScaleDialog* dialog = PressTheKey();
+    const QImage seed = Picture();
+    Redraws.clear();
+    // The linear law wants readings: said beside them, though the kind was what changed.
+    Choose(TScaleDialog::TaperAndLaw);
+    EXPECT_EQ(dialog->ProblemField(), Field<QLineEdit>("readings"));
+    EXPECT_TRUE(dialog->Problem().contains("readings")) << dialog->Problem().toStdString();
+    EXPECT_EQ(Picture(), seed);
+
+    Type("readings", "1:10");
+    EXPECT_EQ(dialog->Problem(), "");
+    EXPECT_EQ(dialog->ProblemField(), nullptr);
+    EXPECT_FALSE(Field<QLabel>("readingsProblem")->isVisible());
+    const QImage typed = Picture();
+    EXPECT_NE(typed, seed);
+    const std::size_t redraws = Redraws.size();
+    Type("labels", "2,4");
+    // A redraw for every key: the one that clears the field and each of the three typed.
+    EXPECT_EQ(Redraws.size(), redraws + 4);
+    EXPECT_NE(Picture(), typed);
+    // A log taper of 6 % draws; one key more, 60 % is none: said beside the taper, with the
+    // value; the picture and the window's scale stay those of 6 %, and no box opens.
+    Type("taper", "log:6");
+    const QImage shown = Picture();
+    EXPECT_NE(shown, typed);
+    QTest::keyClick(Field<QLineEdit>("taper"), Qt::Key_0);
+    EXPECT_EQ(dialog->ProblemField(), Field<QLineEdit>("taper"));
+    EXPECT_TRUE(Field<QLabel>("taperProblem")->isVisible());
+    EXPECT_TRUE(dialog->Problem().contains("taper 'log:60'")) << dialog->Problem().toStdString();
+    EXPECT_EQ(Field<QLineEdit>("taper")->accessibleDescription(), dialog->Problem());
+    EXPECT_EQ(Picture(), shown);
+    EXPECT_EQ(MainForm->CustomScale()->Scale.Taper, "log:6");
+    EXPECT_TRUE(Errors.empty());
+    // Typing elsewhere leaves the problem beside its field.
+    Type("minor", "1");
+    EXPECT_EQ(dialog->ProblemField(), Field<QLineEdit>("taper"));
+    Type("taper", "log:15");
+    EXPECT_EQ(dialog->Problem(), "");
+    EXPECT_EQ(MainForm->CustomScale()->Scale.Taper, "log:15");
+    EXPECT_EQ(MainForm->CustomScale()->Scale.Minor, "1");
+
+    // A mark beyond the part's travel is left out, and the dialog says which.
+    Type("labels", "2,4,20");
+    EXPECT_EQ(dialog->Problem(), "");
+    EXPECT_TRUE(dialog->Warnings().contains("'20'")) << dialog->Warnings().toStdString();
+    Type("labels", "2,4");
+    EXPECT_EQ(dialog->Warnings(), "");
 }
 
 TEST_F(ScaleDialog, AnEmptyFileOrSwitchIsSaidBesideItsFieldAndTheWindowKeepsItsScale) {
