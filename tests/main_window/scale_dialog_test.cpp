@@ -6,6 +6,7 @@
 // said beside its field, and Hz/RPM giving back the window's own picture.
 
 #include <optional>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "main_window/Unit1.h"
 #include "main_window/picture_output.h"
 #include "main_window/scale_dialog.h"
+#include "output/scale_settings.h"
 #include "tests/main_window/headless_main_form.h"
 
 namespace {
@@ -68,6 +70,15 @@ TEST_F(ScaleDialog, TheKeyInAnEntryAndThePicturesMenuOpenTheOneDialogBesideTheWi
     EXPECT_TRUE(Field<QAbstractButton>("kind0")->isChecked());
     EXPECT_FALSE(Field<QLineEdit>("labels")->isEnabled());
     EXPECT_EQ(dialog->Scale(), std::nullopt);
+    // Each field is explained by the export's own help for its setting, and named as there.
+    for (const auto& [name, key] : {std::pair{"taper", TScaleKey::Taper},
+                                    std::pair{"calibration_scale", TScaleKey::CalibrationScale},
+                                    std::pair{"caption", TScaleKey::Caption}}) {
+        const QString tip = Field<QWidget>(name)->toolTip();
+        EXPECT_TRUE(tip.contains(QString::fromStdString(ScaleSetting(key).Help()).mid(1)))
+            << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QString::fromStdString(OptionName(key)))) << tip.toStdString();
+    }
 
     dialog->close();
     ASSERT_FALSE(dialog->isVisible());
