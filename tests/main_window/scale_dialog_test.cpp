@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,42 +91,37 @@ TEST_F(ScaleDialog, TheKeyInAnEntryAndThePicturesMenuOpenTheOneDialogBesideTheWi
 }
 
 TEST_F(ScaleDialog, EachKindDescribesItsOwnSettingsAndTheOthersDefaults) {
+    struct TKindCase {
+        TScaleDialog::TKind Kind;
+        std::vector<std::pair<const char*, const char*>> Typed;
+        std::pair<const char*, const char*> Chosen;
+        TCustomScaleEntries Expected;
+    };
+    // One after the other, the marks typed first kept throughout: what the fields of the kinds
+    // not chosen hold is left out.
+    const TKindCase cases[] = {
+        {TScaleDialog::TaperAndLaw,
+         {{"taper", "log:15"}, {"readings", "10000:100"}, {"labels", "100,1k,10k"}, {"minor", "4"}},
+         {"law", "reciprocal"},
+         {"log:15", "reciprocal", "10000:100", "", "linear", "100,1k,10k", "4", "", ""}},
+        {TScaleDialog::Calibration,
+         {{"calibration", "dial.csv"}},
+         {"calibration_scale", "log"},
+         {"linear", "linear", "", "dial.csv", "log", "100,1k,10k", "4", "", ""}},
+        {TScaleDialog::RotarySwitch,
+         {{"switch", "3"}, {"step", "30"}},
+         {"law", "exponential"},
+         {"linear", "linear", "", "", "linear", "100,1k,10k", "4", "3", "30"}},
+    };
     TScaleDialog* dialog = PressTheKey();
-    Choose(TScaleDialog::TaperAndLaw);
-    Type("taper", "log:15");
-    Field<QComboBox>("law")->setCurrentText("reciprocal");
-    Type("readings", "10000:100");
-    Type("labels", "100,1k,10k");
-    Type("minor", "4");
-    // The scale then held by the window is the one the dialog's fields describe, whatever the
-    // window's redraw made of it.
-    TCustomScaleEntries taperAndLaw;
-    taperAndLaw.Taper = "log:15";
-    taperAndLaw.Law = "reciprocal";
-    taperAndLaw.Readings = "10000:100";
-    taperAndLaw.Labels = "100,1k,10k";
-    taperAndLaw.Minor = "4";
-    EXPECT_EQ(dialog->Scale()->Scale, taperAndLaw);
-
-    Choose(TScaleDialog::Calibration);
-    Type("calibration", "dial.csv");
-    Field<QComboBox>("calibration_scale")->setCurrentText("log");
-    TCustomScaleEntries calibration;
-    calibration.Calibration = "dial.csv";
-    calibration.CalibrationScale = "log";
-    calibration.Labels = "100,1k,10k";
-    calibration.Minor = "4";
-    EXPECT_EQ(dialog->Scale()->Scale, calibration);
-
-    Choose(TScaleDialog::RotarySwitch);
-    Type("switch", "3");
-    Type("step", "30");
-    TCustomScaleEntries rotarySwitch;
-    rotarySwitch.Switch = "3";
-    rotarySwitch.Step = "30";
-    rotarySwitch.Labels = "100,1k,10k";
-    rotarySwitch.Minor = "4";
-    EXPECT_EQ(dialog->Scale()->Scale, rotarySwitch);
+    for (const TKindCase& c : cases) {
+        Choose(c.Kind);
+        Field<QComboBox>(c.Chosen.first)->setCurrentText(QString::fromLatin1(c.Chosen.second));
+        for (const auto& [name, text] : c.Typed) {
+            Type(name, text);
+        }
+        EXPECT_EQ(dialog->Scale()->Scale, c.Expected) << c.Kind;
+    }
 
     // The decibel law takes no readings: they are left out, and their field is not to be typed.
     Choose(TScaleDialog::TaperAndLaw);
