@@ -53,6 +53,11 @@ constexpr const char* kDraggedFileName = "knob-scale.png";
 
 const QString kSaveTitle = QStringLiteral("Save the scale as");
 
+// The window saves the picture it shows; the table of a scale's marks is the export's alone.
+bool IsPicture(TExportFormat format) {
+    return format != TExportFormat::Csv;
+}
+
 // The question a file dialog asks before it replaces a file, in its words.
 bool ReplaceExisting(QWidget* window, const QString& path) {
     return QMessageBox::warning(window, kSaveTitle,
@@ -99,14 +104,17 @@ TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat form
 QString SaveFilters() {
     QStringList filters;
     for (const TExportFormatName& format : kExportFormats) {
-        filters << FilterOf(format);
+        if (IsPicture(format.Format)) {
+            filters << FilterOf(format);
+        }
     }
     return filters.join(QStringLiteral(";;"));
 }
 
 TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
     if (const std::optional<TExportFormat> format =
-            FormatOfExtension(QFileInfo(chosen).suffix().toStdString())) {
+            FormatOfExtension(QFileInfo(chosen).suffix().toStdString());
+        format && IsPicture(*format)) {
         return {chosen, *format};
     }
     const TExportFormatName* by = &kExportFormats[0];

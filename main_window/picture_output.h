@@ -55,7 +55,7 @@ struct TSaveTarget {
 };
 TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter);
 
-// The save dialog's filters, PNG first.
+// The save dialog's filters, PNG first: the picture formats of the table of formats.
 QString SaveFilters();
 
 // Where the tile's drawn shapes lie, in its pixels: every stroke, ring and label, but not the fill

@@ -365,6 +365,8 @@ TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded)
              TCase{"/d/a.PDF", "", "/d/a.PDF", TExportFormat::Pdf},
              TCase{"/d/a", "SVG drawing (*.svg)", "/d/a.svg", TExportFormat::Svg},
              TCase{"/d/a.txt", "PDF document (*.pdf)", "/d/a.txt.pdf", TExportFormat::Pdf},
+             // The window saves pictures: a table's extension is a name like any other.
+             TCase{"/d/a.csv", "SVG drawing (*.svg)", "/d/a.csv.svg", TExportFormat::Svg},
              TCase{"/d/a", "", "/d/a.png", TExportFormat::Png},
          }) {
         const TSaveTarget target = SaveTargetOf(c.Chosen, c.Filter);
