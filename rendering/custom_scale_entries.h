@@ -8,19 +8,11 @@
 // sheet's column names it) and the value. The files the taper and the calibration name are read
 // here (see point_table_file.h).
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "rendering/scale_painter.h"
+#include "rendering/scale_entries.h"
 #include "scale/custom_scale.h"
-
-// A number as the settings of a custom scale write it, whatever the locale: a point as the
-// decimal separator (a comma separates a list's items), an optional sign and exponent, and an
-// optional SI prefix letter (p, n, u, µ, m, k, M, G): "4.7k", "-6", "1e3". Spaces around it are
-// allowed.
-std::optional<long double> ReadPlainNumber(std::string_view text);
 
 // The model of the custom scale of `entries` (which must ask for one), with the rotation angle
 // already converted: minimum, maximum and nominal resistance converted as the Hz/RPM scale

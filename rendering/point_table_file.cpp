@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "errors/exceptions.h"
-#include "rendering/custom_scale_entries.h"
+#include "rendering/plain_number.h"
 
 namespace {
 

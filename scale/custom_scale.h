@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "errors/exceptions.h"
+#include "scale/round_marks.h"
 #include "scale/scale_marks.h"
 
 // A value of a custom scale's setting that makes no scale. The message names the setting (as a
@@ -40,12 +41,6 @@ enum class TCalibrationDomain { Linear, Log, Reciprocal };
 
 struct TCalibrationPoint {
     long double Angle, Reading; // degrees clockwise from straight up, and what was measured there
-};
-
-// A numbered mark asked for by value, drawn with its text as typed.
-struct TMarkLabel {
-    long double Value;
-    std::string Text;
 };
 
 struct TCustomScale {

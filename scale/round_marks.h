@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "scale/custom_scale.h"
+// A numbered mark by its value, drawn with its text.
+struct TMarkLabel {
+    long double Value;
+    std::string Text;
+};
 
 // At least this many numbered marks over a scale when its range allows, and at most this many.
 inline constexpr int kFewestRoundMarks = 5;

@@ -116,7 +116,7 @@ TEST(ExportCommand, FormatFollowsTheFileNamesExtension) {
         } else {
             EXPECT_EQ(command.Action, TExportAction::UsageError);
             EXPECT_EQ(command.UsageReason,
-                      "the output file must end in .png, .svg or .pdf: '" + c.Path + "'");
+                      "the output file must end in .png, .svg, .pdf or .csv: '" + c.Path + "'");
         }
     }
 }
@@ -456,7 +456,7 @@ TEST(ExportCommand, AUsageErrorIsItsReasonThenTheSynopsisOnStandardError) {
         {{"--colour\x1B[2J", "-o", "scale.png"},
          "knobscale-export: Unknown option 'colour\\x1B[2J'"},
         {{"-o", "scale\x1B]0;x\x07.bmp"},
-         "knobscale-export: the output file must end in .png, .svg or .pdf: "
+         "knobscale-export: the output file must end in .png, .svg, .pdf or .csv: "
          "'scale\\x1B]0;x\\x07.bmp'"},
     };
     EXPECT_EQ(ExportSynopsis().rfind("Usage: knobscale-export [", 0), 0u) << ExportSynopsis();

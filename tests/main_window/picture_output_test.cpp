@@ -374,7 +374,8 @@ TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded)
         EXPECT_EQ(target.Format, c.Format) << c.Chosen;
     }
     // The dialog's filters, as the table of formats words them.
-    EXPECT_EQ(SaveFilters(), "PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+    EXPECT_EQ(SaveFilters(), "PNG image (*.png);;SVG drawing (*.svg);;PDF document "
+                             "(*.pdf);;Table of marks (CSV) (*.csv)");
 }
 
 TEST_F(PictureOutput, TheNextQuestionStartsFromTheLastAnswer) {
