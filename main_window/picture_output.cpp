@@ -53,11 +53,6 @@ constexpr const char* kDraggedFileName = "knob-scale.png";
 
 const QString kSaveTitle = QStringLiteral("Save the scale as");
 
-// The window saves the picture it shows; the table of a scale's marks is the export's alone.
-bool IsPicture(TExportFormat format) {
-    return format != TExportFormat::Csv;
-}
-
 // The question a file dialog asks before it replaces a file, in its words.
 bool ReplaceExisting(QWidget* window, const QString& path) {
     return QMessageBox::warning(window, kSaveTitle,
@@ -104,17 +99,14 @@ TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat form
 QString SaveFilters() {
     QStringList filters;
     for (const TExportFormatName& format : kExportFormats) {
-        if (IsPicture(format.Format)) {
-            filters << FilterOf(format);
-        }
+        filters << FilterOf(format);
     }
     return filters.join(QStringLiteral(";;"));
 }
 
 TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter) {
     if (const std::optional<TExportFormat> format =
-            FormatOfExtension(QFileInfo(chosen).suffix().toStdString());
-        format && IsPicture(*format)) {
+            FormatOfExtension(QFileInfo(chosen).suffix().toStdString())) {
         return {chosen, *format};
     }
     const TExportFormatName* by = &kExportFormats[0];
@@ -295,8 +287,10 @@ void TPictureOutput::SaveAs() {
         }
         lastPath_ = target.Path;
         lastFilter_ = filter;
-        TTrueSize size;
-        if (!AskTrueSize(source_.Window, target.Format != TExportFormat::Png, size)) {
+        // A table of marks has no size on paper: its angles are the scale's own.
+        TTrueSize size{false, 0, kDefaultDpi, false};
+        if (target.Format != TExportFormat::Csv &&
+            !AskTrueSize(source_.Window, target.Format != TExportFormat::Png, size)) {
             return;
         }
         ExportScale(PictureOfTheWindow(source_, target.Format, size), ToPath(target.Path));

@@ -47,15 +47,15 @@ struct TPictureSource {
 TScaleExport PictureOfTheWindow(const TPictureSource& source, TExportFormat format,
                                 const TTrueSize& size);
 
-// The file a save dialog's answer names: the format by the name's extension (.png, .svg, .pdf in
-// any case), or, without one of those, by the chosen filter, whose extension is then added.
+// The file a save dialog's answer names: the format by the name's extension (.png, .svg, .pdf, .csv
+// in any case), or, without one of those, by the chosen filter, whose extension is then added.
 struct TSaveTarget {
     QString Path;
     TExportFormat Format;
 };
 TSaveTarget SaveTargetOf(const QString& chosen, const QString& selectedFilter);
 
-// The save dialog's filters, PNG first: the picture formats of the table of formats.
+// The save dialog's filters, PNG first.
 QString SaveFilters();
 
 // Where the tile's drawn shapes lie, in its pixels: every stroke, ring and label, but not the fill

@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Run with the SaveAs suite, beside knobscale-export.
 class CustomScaleSaveAs : public PictureOutput {};
 
-TEST_F(CustomScaleSaveAs, WritesTheScaleOfAnotherKindThatIsShownAsTheExportWritesIt) {
+TEST_F(CustomScaleSaveAs, WritesTheScaleOfAnotherKindThatIsShownAndItsMarksAsTheExportDoes) {
     TCustomScaleEntries scale;
     scale.Readings = "1:10";
     scale.Labels = "1,2,5,10";
@@ -350,6 +350,24 @@ TEST_F(CustomScaleSaveAs, WritesTheScaleOfAnotherKindThatIsShownAsTheExportWrite
         EXPECT_EQ(written, Exported(arguments, InFolder("by-export.") + QFileInfo(saved).suffix()))
             << file;
     }
+    // The table of its marks, asked no size.
+    const QString table = InFolder("custom.csv");
+    TDialogAnswers answers({ChooseFile(table)});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(answers.Answered(), 1u);
+    EXPECT_TRUE(ErrorTexts().empty());
+    QStringList arguments = ExportArguments();
+    arguments << "--law"
+              << "linear"
+              << "--readings"
+              << "1:10"
+              << "--labels"
+              << "1,2,5,10"
+              << "--minor"
+              << "2";
+    const QByteArray written = ReadAll(table);
+    EXPECT_TRUE(written.startsWith("angle,reading,label,kind")) << written.left(100).toStdString();
+    EXPECT_EQ(written, Exported(arguments, InFolder("by-export.csv")));
 }
 
 TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded) {
@@ -365,8 +383,6 @@ TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded)
              TCase{"/d/a.PDF", "", "/d/a.PDF", TExportFormat::Pdf},
              TCase{"/d/a", "SVG drawing (*.svg)", "/d/a.svg", TExportFormat::Svg},
              TCase{"/d/a.txt", "PDF document (*.pdf)", "/d/a.txt.pdf", TExportFormat::Pdf},
-             // The window saves pictures: a table's extension is a name like any other.
-             TCase{"/d/a.csv", "SVG drawing (*.svg)", "/d/a.csv.svg", TExportFormat::Svg},
              TCase{"/d/a", "", "/d/a.png", TExportFormat::Png},
          }) {
         const TSaveTarget target = SaveTargetOf(c.Chosen, c.Filter);
