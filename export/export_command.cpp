@@ -385,7 +385,11 @@ int RunExportCommand(const TExportCommand& command, std::ostream& err) {
                 err << EscapedForTerminal(ShortenedInTheMiddle(line, kLongestMessage)) << '\n';
             }
         } else {
-            ExportScale(command.Picture, command.OutputPath);
+            std::vector<std::string> warnings;
+            ExportScale(command.Picture, command.OutputPath, &warnings);
+            for (const std::string& line : warnings) {
+                err << EscapedForTerminal(ShortenedInTheMiddle(line, kLongestMessage)) << '\n';
+            }
         }
         return kExitWritten;
     } catch (const Exception& failure) {

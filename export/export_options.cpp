@@ -12,6 +12,7 @@
 
 #include "export/command_options.h"
 #include "output/export_lengths.h"
+#include "output/mark_table.h"
 #include "output/scale_settings.h"
 #include "paint/bitmap.h"
 #include "rendering/picture_area.h"
@@ -112,8 +113,13 @@ std::string ExportHelpText() {
         std::to_string(kPictureAreaMarginX) + " x " + std::to_string(kPictureAreaMarginY);
     return ExportSynopsis() + "\n" +
            "Draws the knob scale into FILE without opening a window: a PNG picture with the very "
-           "pixels\nthe window shows, or an SVG or PDF page to print at 100 %. The file's "
-           "extension chooses.\n\n" +
+           "pixels\nthe window shows, an SVG or PDF page to print at 100 %, or a CSV table of its "
+           "marks\n(" +
+           kMarkTableHeader + "). The file's extension chooses. Any of " +
+           OptionName(TScaleKey::Taper) + ", " + OptionName(TScaleKey::Law) + ",\n" +
+           OptionName(TScaleKey::Readings) + ", " + OptionName(TScaleKey::Calibration) + ", " +
+           OptionName(TScaleKey::Labels) + ", " + OptionName(TScaleKey::Switch) +
+           " and the like draws a scale of another kind.\n\n" +
            listed.mid(options < 0 ? 0 : options).toStdString() + "\n" + "The columns of a " +
            OptionName(TCommandKey::Sheet) +
            " table, any of them in any order and any case; an empty cell or a\nmissing "

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -91,8 +92,8 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner) {
     Button2 = description.Button2;
     MechLimitsCheck = description.MechLimitsCheck;
     // The picture's context menu, shortcuts and drag; owned by the window.
-    new TPictureOutput(
-        {this, Image, [this]() { return Entries(); }, [this]() { Button1Click(Button2); }});
+    new TPictureOutput({this, Image, [this]() { return Entries(); },
+                        [this]() { Button1Click(Button2); }, [this]() { ShowScaleDialog(); }});
 }
 
 TMainForm::~TMainForm() = default;
@@ -131,10 +132,40 @@ TScaleEntries TMainForm::Entries() const {
     entries.MarkingsIndex = Markings->ItemIndex();
     entries.MarkingsCaption = Markings->SelectedItemText();
     entries.MechLimits = MechLimitsCheck->Checked();
+    if (customScale_) {
+        entries.Custom = true;
+        entries.CustomScale = customScale_->Scale;
+        entries.MarkingsCaption = customScale_->Caption;
+    }
     return entries;
 }
 
-void TMainForm::PaintScale(int width, int height) {
+std::vector<std::string> TMainForm::SetCustomScale(const std::optional<TCustomScaleChoice>& scale) {
+    std::optional<TCustomScaleChoice> previous = std::exchange(customScale_, scale);
+    std::vector<std::string> warnings;
+    try {
+        PaintScale(Image->Width(), Image->Height(), &warnings);
+    } catch (...) {
+        customScale_ = std::move(previous);
+        throw;
+    }
+    return warnings;
+}
+
+void TMainForm::ShowScaleDialog() {
+    if (scaleDialog_ == nullptr) {
+        scaleDialog_ = new TScaleDialog(this, customScale_,
+                                        [this](const std::optional<TCustomScaleChoice>& scale) {
+                                            return SetCustomScale(scale);
+                                        });
+        scaleDialog_->PlaceBeside(this);
+    }
+    scaleDialog_->show();
+    scaleDialog_->raise();
+    scaleDialog_->activateWindow();
+}
+
+void TMainForm::PaintScale(int width, int height, std::vector<std::string>* warnings) {
     if (redrawObserver_) {
         redrawObserver_(width, height);
     }
@@ -150,6 +181,6 @@ void TMainForm::PaintScale(int width, int height) {
         {DevicePixels(MainForm->Width(), ratio), DevicePixels(MainForm->Height(), ratio)},
         {DevicePixels(area.Left, ratio), DevicePixels(area.Top, ratio),
          DevicePixels(area.Right, ratio), DevicePixels(area.Bottom, ratio)},
-        ratio);
+        ratio, warnings);
     Image->SetPicture(raster->Image(), ratio);
 }

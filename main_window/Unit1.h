@@ -4,13 +4,18 @@
 #pragma once
 
 // The main window: four entries, the markings choice, the end-stop box, two buttons and the
-// picture area. It keeps no data of its own; every redraw reads the controls afresh.
+// picture area. Every redraw reads the controls afresh; the one thing the window keeps besides
+// them is the scale of another kind set in its Scale dialog, which has no control on the window.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <QObject>
 
+#include "main_window/scale_dialog.h"
 #include "rendering/scale_painter.h"
 #include "widgets/button.h"
 #include "widgets/check_box.h"
@@ -51,6 +56,16 @@ public:
     // saving and printing write.
     TScaleEntries Entries() const;
 
+    // The scale of another kind than Hz/RPM that the window draws, or nothing for the Hz/RPM
+    // scale. Setting it redraws and returns what the drawing warned of (marks left out, labels
+    // that overlap); when that fails the window keeps its picture and the scale it had, and the
+    // failure goes on to the caller.
+    std::optional<TCustomScaleChoice> CustomScale() const { return customScale_; }
+    std::vector<std::string> SetCustomScale(const std::optional<TCustomScaleChoice>& scale);
+
+    // Opens the Scale dialog, or brings it to the front where it is already open.
+    void ShowScaleDialog();
+
     // Event handlers, bound to the controls' events by name in the form description (their map:
     // kEventBindings, below).
 public Q_SLOTS:
@@ -62,10 +77,12 @@ public Q_SLOTS:
 
 private:
     // One redraw for a drawing area of width x height; the picture area keeps its old picture if
-    // it fails.
-    void PaintScale(int width, int height);
+    // it fails. The drawing's warnings are added to `warnings` when given.
+    void PaintScale(int width, int height, std::vector<std::string>* warnings = nullptr);
 
     TRedrawObserver redrawObserver_;
+    std::optional<TCustomScaleChoice> customScale_;
+    TScaleDialog* scaleDialog_ = nullptr; // made when first asked for; owned by the window
 };
 
 // The one main window.

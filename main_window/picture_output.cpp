@@ -237,7 +237,10 @@ TPictureOutput::TPictureOutput(TPictureSource source)
     print_ = new QAction(QStringLiteral("&Print…"), this);
     print_->setShortcut(QKeySequence::Print);
     preview_ = new QAction(QStringLiteral("Print pre&view…"), this);
-    for (QAction* action : {copy_, save_, print_, preview_}) {
+    scale_ = new QAction(QStringLiteral("Sc&ale…"), this);
+    // None of an entry's own keys, so it works wherever the focus is in the window.
+    scale_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    for (QAction* action : {copy_, save_, print_, preview_, scale_}) {
         // Anywhere in the window; the entries' own keys (Ctrl+C among them) stay theirs.
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
@@ -246,10 +249,13 @@ TPictureOutput::TPictureOutput(TPictureSource source)
     connect(save_, &QAction::triggered, this, &TPictureOutput::SaveAs);
     connect(print_, &QAction::triggered, this, &TPictureOutput::Print);
     connect(preview_, &QAction::triggered, this, &TPictureOutput::PrintPreview);
+    connect(scale_, &QAction::triggered, this, [this]() { RunEventHandler(source_.EditScale); });
 
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    image->addActions({copy_, separator, save_, print_, preview_});
+    auto* beforeScale = new QAction(this);
+    beforeScale->setSeparator(true);
+    image->addActions({copy_, separator, save_, print_, preview_, beforeScale, scale_});
     image->setContextMenuPolicy(Qt::ActionsContextMenu);
     image->installEventFilter(this);
 }
@@ -281,8 +287,10 @@ void TPictureOutput::SaveAs() {
         }
         lastPath_ = target.Path;
         lastFilter_ = filter;
-        TTrueSize size;
-        if (!AskTrueSize(source_.Window, TakesTextAsPaths(target.Format), size)) {
+        // A table of marks has no size on paper: its angles are the scale's own.
+        TTrueSize size{false, 0, kDefaultDpi, false};
+        if (target.Format != TExportFormat::Csv &&
+            !AskTrueSize(source_.Window, TakesTextAsPaths(target.Format), size)) {
             return;
         }
         ExportScale(PictureOfTheWindow(source_, target.Format, size), ToPath(target.Path));

@@ -31,12 +31,14 @@ class QWidget;
 class TImage;
 
 // What the picture's ways out need of the window: the window itself, for dialogs to belong to; its
-// picture area; the entries and choices as they stand; and the Copy button's work.
+// picture area; the entries and choices as they stand; the Copy button's work; and the Scale
+// dialog's opening, which the picture's menu offers too.
 struct TPictureSource {
     QWidget* Window;
     TImage* Image;
     std::function<TScaleEntries()> Entries;
     std::function<void()> Copy;
+    std::function<void()> EditScale;
 };
 
 // The window's current picture as an export: the controls' entries and the picture area's
@@ -89,6 +91,7 @@ public:
     QAction* SaveAction() const { return save_; }
     QAction* PrintAction() const { return print_; }
     QAction* PreviewAction() const { return preview_; }
+    QAction* ScaleAction() const { return scale_; }
 
     void SaveAs();
     void Print();
@@ -120,6 +123,7 @@ private:
     QAction* save_;
     QAction* print_;
     QAction* preview_;
+    QAction* scale_;
     QString lastPath_;
     QString lastFilter_;
     std::unique_ptr<QPrinter> printer_;

@@ -15,7 +15,9 @@
 #include "output/export_lengths.h"
 #include "output/kicad_footprint.h"
 #include "output/machine_drawing.h"
+#include "output/mark_table.h"
 #include "paint/png_encoding.h"
+#include "rendering/custom_scale_entries.h"
 #include "rendering/scale_redraw.h"
 #include "system/atomic_file.h"
 #include "system/standard_error_held.h"
@@ -24,11 +26,12 @@ namespace {
 
 constexpr double kMetresPerInch = 0.0254;
 
-std::string RenderPng(const TScaleExport& picture) {
+std::string RenderPng(const TScaleExport& picture, std::vector<std::string>* warnings) {
     const TRect area{0, 0, picture.Width, picture.Height};
-    std::unique_ptr<TBitmap> raster = RedrawScale(
-        picture.Width, picture.Height, picture.Entries,
-        {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY}, area);
+    std::unique_ptr<TBitmap> raster =
+        RedrawScale(picture.Width, picture.Height, picture.Entries,
+                    {picture.Width + kPictureAreaMarginX, picture.Height + kPictureAreaMarginY},
+                    area, 1.0, warnings);
     // What the window's picture area shows, the raster's top-left width x height, read in place:
     // a cut copy would double the memory of a large picture. The density is stated on this view,
     // which it alone holds; stated on a shared picture it would copy all the pixels.
@@ -52,8 +55,9 @@ std::string RenderPng(const TScaleExport& picture) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
-    const TVectorTile tile = PaintScaleTile(picture);
+std::string RenderVector(const TScaleExport& picture, TVectorFormat format,
+                         std::vector<std::string>* warnings) {
+    const TVectorTile tile = PaintScaleTile(picture, warnings);
     TVectorDocument document = PageOfOneTile(tile);
     document.Title = kExportDocumentTitle;
     document.Creator = kExportCreator;
@@ -64,12 +68,24 @@ std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
 
 // The page's lines at their true size, the labels in single strokes, which a board's
 // silkscreen prints as the lines they are.
-std::string RenderKicadFootprint(const TScaleExport& picture, std::string_view path) {
+std::string RenderKicadFootprint(const TScaleExport& picture, std::string_view path,
+                                 std::vector<std::string>* warnings) {
     const std::string name = FootprintNameOf(path);
     TScaleExport lines = picture;
     lines.TextAsPaths = false;
-    const TVectorTile tile = PaintScaleTile(lines);
+    const TVectorTile tile = PaintScaleTile(lines, warnings);
     return KicadFootprint(MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Strokes), name);
+}
+
+// The marks need no font and no device: only the entries are converted, as the drawing converts
+// them.
+std::string RenderMarkTable(const TScaleExport& picture, std::vector<std::string>* warnings) {
+    std::vector<std::string> said;
+    std::string table = MarkTableCsv(ScaleMarksOfEntries(picture.Entries, said));
+    if (warnings != nullptr) {
+        warnings->insert(warnings->end(), said.begin(), said.end());
+    }
+    return table;
 }
 
 const TExportFormatName& NameOf(TExportFormat format) {
@@ -114,9 +130,10 @@ std::string ExtensionList(std::span<const TExportFormat> formats) {
     return list;
 }
 
-TVectorTile PaintScaleTile(const TScaleExport& picture) {
-    const TScaleDrawing drawing = TScaleDrawing::Prepare(
-        picture.Width, picture.Height, picture.Entries, {0, 0, picture.Width, picture.Height});
+TVectorTile PaintScaleTile(const TScaleExport& picture, std::vector<std::string>* warnings) {
+    const TScaleDrawing drawing =
+        TScaleDrawing::Prepare(picture.Width, picture.Height, picture.Entries,
+                               {0, 0, picture.Width, picture.Height}, warnings);
     TVectorTile tile =
         PaintVectorTile(picture.Width, picture.Height, picture.Dpi,
                         picture.TextAsPaths || picture.TextAsStrokes, std::cref(drawing));
@@ -131,24 +148,28 @@ TVectorTile PaintScaleTile(const TScaleExport& picture) {
     return tile;
 }
 
-std::string RenderScaleExport(const TScaleExport& picture, std::string_view path) {
+std::string RenderScaleExport(const TScaleExport& picture, std::string_view path,
+                              std::vector<std::string>* warnings) {
     switch (picture.Format) {
     case TExportFormat::Png:
-        return RenderPng(picture);
+        return RenderPng(picture, warnings);
     case TExportFormat::Svg:
-        return RenderVector(picture, TVectorFormat::Svg);
+        return RenderVector(picture, TVectorFormat::Svg, warnings);
     case TExportFormat::Pdf:
-        return RenderVector(picture, TVectorFormat::Pdf);
+        return RenderVector(picture, TVectorFormat::Pdf, warnings);
+    case TExportFormat::Csv:
+        return RenderMarkTable(picture, warnings);
     case TExportFormat::KicadFootprint:
-        return RenderKicadFootprint(picture, path);
+        return RenderKicadFootprint(picture, path, warnings);
     }
     throw Exception("Unknown export format");
 }
 
-void ExportScale(const TScaleExport& picture, const std::string& path) {
+void ExportScale(const TScaleExport& picture, const std::string& path,
+                 std::vector<std::string>* warnings) {
     if (picture.Format == TExportFormat::KicadFootprint) {
         FootprintNameOf(path); // a name KiCad would refuse leaves the folder untouched
     }
     TFileReplacement file(path);
-    file.Commit(RenderScaleExport(picture, path));
+    file.Commit(RenderScaleExport(picture, path, warnings));
 }

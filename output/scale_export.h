@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/form_initial_values.h"
 #include "output/vector_page.h"
@@ -23,7 +24,7 @@
 inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
 inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
 
-enum class TExportFormat { Png, Svg, Pdf, KicadFootprint };
+enum class TExportFormat { Png, Svg, Pdf, Csv, KicadFootprint };
 
 // The formats, in the order a file dialog offers them: each one's file name extension, lower case
 // and without the dot, the kind of file it makes, as a file dialog names it, and whether its labels
@@ -39,6 +40,7 @@ inline constexpr TExportFormatName kExportFormats[] = {
     {TExportFormat::Png, "png", "PNG image", false},
     {TExportFormat::Svg, "svg", "SVG drawing", true},
     {TExportFormat::Pdf, "pdf", "PDF document", true},
+    {TExportFormat::Csv, "csv", "Table of marks (CSV)", false},
     {TExportFormat::KicadFootprint, "kicad_mod", "KiCad footprint", false},
 };
 
@@ -83,13 +85,17 @@ struct TScaleExport {
 // The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum
 // and nominal) with the locale's decimal separator, so the same texts fail with the same
 // exception and message as in the window. A PNG is the window's raster cut to the drawing area;
-// the raster is the only full-size picture held, the PNG is encoded from it in place. A KiCad
-// footprint is named by the file at `path` it goes to (FootprintNameOf), which names no other.
-std::string RenderScaleExport(const TScaleExport& picture, std::string_view path = {});
+// the raster is the only full-size picture held, the PNG is encoded from it in place. A CSV is the
+// table of the scale's marks (mark_table.h). A KiCad footprint is named by the file at `path` it
+// goes to (FootprintNameOf), which names no other. The drawing's warnings go to `warnings`, when
+// given.
+std::string RenderScaleExport(const TScaleExport& picture, std::string_view path = {},
+                              std::vector<std::string>* warnings = nullptr);
 
 // The scale of an SVG or PDF export as page shapes, converted and drawn in the redraw's order:
 // what its page shows, and what a sheet places for the same scale.
-TVectorTile PaintScaleTile(const TScaleExport& picture);
+TVectorTile PaintScaleTile(const TScaleExport& picture,
+                           std::vector<std::string>* warnings = nullptr);
 
 // The title and the program a vector file names.
 inline constexpr const char* kExportDocumentTitle = "Knob scale";
@@ -97,5 +103,7 @@ inline constexpr const char* kExportCreator = "knobscale-export";
 
 // Opens `path` for replacing (see TFileReplacement) before anything is rendered, so a folder that
 // cannot take the file is reported at once; then renders the picture and commits the file. On any
-// failure the exception passes on and `path` is left as it was.
-void ExportScale(const TScaleExport& picture, const std::string& path);
+// failure the exception passes on and `path` is left as it was. The warnings of the rendering are
+// added to `warnings`, when given.
+void ExportScale(const TScaleExport& picture, const std::string& path,
+                 std::vector<std::string>* warnings = nullptr);

@@ -59,6 +59,54 @@ constexpr TScaleSetting EntryText(TScaleKey key, std::string_view name) {
         nullptr};
 }
 
+// A custom scale's setting is a text too, converted by the drawing (custom_scale_entries.h); giving
+// any of them draws that scale instead of the Hz/RPM one.
+template <std::string TCustomScaleEntries::*Entry>
+bool ReadCustomEntry(std::string_view text, TScaleChoice& choice) {
+    choice.Picture.Entries.Custom = true;
+    choice.Picture.Entries.CustomScale.*Entry = std::string(text);
+    return true;
+}
+
+template <std::string TCustomScaleEntries::*Entry, const char* Description>
+std::string CustomHelp() {
+    const std::string given = TCustomScaleEntries{}.*Entry;
+    return Description + (given.empty() ? std::string() : Default(given));
+}
+
+template <std::string TCustomScaleEntries::*Entry, const char* Description>
+constexpr TScaleSetting CustomText(TScaleKey key, std::string_view option, std::string_view column,
+                                   std::string_view valueName) {
+    return {key,     option,
+            column,  valueName,
+            "",      CustomHelp<Entry, Description>,
+            nullptr, ReadCustomEntry<Entry>,
+            nullptr};
+}
+
+constexpr char kTaperHelp[] =
+    "a scale of another kind: the part's taper, the track fraction along the rotation: linear, "
+    "log:M or revlog:M (M % of the track at mid-rotation, 1 to 49), or a CSV file of measured "
+    "rotation %,track % rows from 0,0 to 100,100";
+constexpr char kLawHelp[] = "a scale of another kind: the circuit's law, the reading at a "
+                            "resistance: linear, reciprocal, exponential or db";
+constexpr char kReadingsHelp[] =
+    "A:B, the readings at zero and at the nominal resistance; needed by the linear, reciprocal "
+    "and exponential laws";
+constexpr char kCalibrationHelp[] =
+    "a scale of another kind from a CSV file of angle,reading rows measured on the knob (degrees "
+    "clockwise from straight up, at least two, angles increasing); replaces taper and law";
+constexpr char kCalibrationScaleHelp[] =
+    "how a calibration's reading runs between its points: linear, log or reciprocal";
+constexpr char kLabelsHelp[] =
+    "the numbered marks: auto (round values), a list of values drawn as typed (1,2,5,10k) or "
+    "value=text pairs (0=Off,1=Low)";
+constexpr char kMinorHelp[] =
+    "unnumbered marks between two numbered ones, at equal steps of the reading";
+constexpr char kSwitchHelp[] = "a rotary switch of N positions instead of a taper and a law, with "
+                               "--step and a --labels list of N texts";
+constexpr char kStepHelp[] = "a rotary switch's degrees between two detents";
+
 constexpr char kAngleHelp[] = "rotation angle in degrees";
 constexpr char kMinHelp[] = "minimum resistance";
 constexpr char kMaxHelp[] = "maximum resistance";
@@ -175,12 +223,12 @@ bool ReadCopies(std::string_view text, TScaleChoice& choice) {
 }
 
 constexpr TScaleSetting kScaleSettings[] = {
-    {TScaleKey::Caption, "", "caption", "", "", nullptr,
+    {TScaleKey::Caption, "caption", "caption", "TEXT", "",
      [] {
          return std::string("the text drawn in the markings' text's place, one line (default: "
-                            "the markings' text)");
+                            "the markings' text; none for a scale of another kind)");
      },
-     ReadCaption,
+     nullptr, ReadCaption,
      [](std::string_view, std::string_view) {
          return std::string(
              "a caption is one line of text, without line breaks or other control characters");
@@ -267,6 +315,21 @@ constexpr TScaleSetting kScaleSettings[] = {
      [](std::string_view name, std::string_view given) {
          return Wants(name, WholeNumberFrom(1, kMaxSheetCopies), given);
      }},
+    CustomText<&TCustomScaleEntries::Taper, kTaperHelp>(TScaleKey::Taper, "taper", "taper",
+                                                        "TAPER"),
+    CustomText<&TCustomScaleEntries::Law, kLawHelp>(TScaleKey::Law, "law", "law", "LAW"),
+    CustomText<&TCustomScaleEntries::Readings, kReadingsHelp>(TScaleKey::Readings, "readings",
+                                                              "readings", "A:B"),
+    CustomText<&TCustomScaleEntries::Calibration, kCalibrationHelp>(
+        TScaleKey::Calibration, "calibration", "calibration", "FILE"),
+    CustomText<&TCustomScaleEntries::CalibrationScale, kCalibrationScaleHelp>(
+        TScaleKey::CalibrationScale, "calibration-scale", "calibration_scale", "SCALE"),
+    CustomText<&TCustomScaleEntries::Labels, kLabelsHelp>(TScaleKey::Labels, "labels", "labels",
+                                                          "LIST"),
+    CustomText<&TCustomScaleEntries::Minor, kMinorHelp>(TScaleKey::Minor, "minor", "minor", "N"),
+    CustomText<&TCustomScaleEntries::Switch, kSwitchHelp>(TScaleKey::Switch, "switch", "switch",
+                                                          "N"),
+    CustomText<&TCustomScaleEntries::Step, kStepHelp>(TScaleKey::Step, "step", "step", "DEG"),
     {TScaleKey::Dpi, "dpi", "", "N", "",
      [] {
          return "pixels per inch on the SVG or PDF page and in the PNG, " +
@@ -332,6 +395,9 @@ std::optional<std::string> ResolveScale(TScaleChoice& choice, std::string_view r
     if (choice.Caption) {
         // The caption is drawn in the markings' text's place; the numbering stays the markings'.
         choice.Picture.Entries.MarkingsCaption = *choice.Caption;
+    } else if (choice.Picture.Entries.Custom) {
+        // Hz or RPM under a scale of another kind would misname it.
+        choice.Picture.Entries.MarkingsCaption.clear();
     }
     if (choice.RingInches) {
         const TRingDpi dpi =

@@ -49,9 +49,18 @@ enum class TScaleKey {
     Outline,
     Size,
     Copies,
+    Taper,
+    Law,
+    Readings,
+    Calibration,
+    CalibrationScale,
+    Labels,
+    Minor,
+    Switch,
+    Step,
     Dpi
 };
-inline constexpr std::size_t kSheetColumnCount = 12;
+inline constexpr std::size_t kSheetColumnCount = 21;
 using TSheetColumn = TScaleKey; // only the first kSheetColumnCount
 
 struct TScaleSetting {

@@ -3,6 +3,9 @@
 
 #include "rendering/scale_painter.h"
 
+#include "rendering/custom_scale_entries.h"
+#include "scale/marked_scale.h"
+
 TTextMeasure CanvasMeasure(TCanvas& canvas) {
     return [&canvas](const std::string& text) {
         return TTextExtent{canvas.TextWidth(text), canvas.TextHeight(text)};
@@ -38,12 +41,36 @@ void PaintScaleElements(TCanvas& canvas, const std::vector<TScaleElement>& eleme
     }
 }
 
+namespace {
+
+void DrawCustomScale(TCanvas& canvas, const TScaleLayout& layout, float potAngle,
+                     const TScaleEntries& entries, std::vector<std::string>* warnings) {
+    const TCustomScale scale = ConvertCustomScale(entries, potAngle);
+    std::vector<std::string> said;
+    const std::vector<TScaleMark> marks = ComputeCustomMarks(scale, said);
+    std::vector<TScaleElement> markings;
+    markings.reserve(marks.size() * 2 + 1);
+    ComputeMarkedScaleMarkings(layout, potAngle, marks, scale.Caption, CanvasMeasure(canvas),
+                               markings, said);
+    PaintScaleElements(canvas, markings);
+    if (warnings != nullptr) {
+        warnings->insert(warnings->end(), said.begin(), said.end());
+    }
+}
+
+} // namespace
+
 void DrawScale(TCanvas& canvas, const TScaleLayout& layout, float potAngle,
-               const TScaleEntries& entries, const TRect& pictureArea) {
+               const TScaleEntries& entries, const TRect& pictureArea,
+               std::vector<std::string>* warnings) {
     canvas.SetBrushColor(clWhite);
     canvas.SetBrushStyle(bsSolid);
     canvas.FillRect(pictureArea);
     PaintScaleElements(canvas, ComputeScaleCircles(layout));
+    if (entries.Custom) {
+        DrawCustomScale(canvas, layout, potAngle, entries, warnings);
+        return;
+    }
 
     TScaleParameters parameters{};
     parameters.PotAngle = potAngle;

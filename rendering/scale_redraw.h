@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "paint/bitmap.h"
 #include "rendering/scale_painter.h"
@@ -17,21 +19,24 @@ struct TRasterSize {
 // The redraw's order, whatever the device: the layout computed and the angle converted before any
 // device exists, so an angle that is no number costs no raster; then the device made, then
 // DrawScale on it. Prepare does the first part; the drawing it returns is the last, for the
-// caller to run on the device it has made meanwhile. The entries must outlive it.
+// caller to run on the device it has made meanwhile. The entries must outlive it. The drawing's
+// warnings (see DrawScale) go to `warnings` when given, which must outlive it too.
 class TScaleDrawing {
 public:
     static TScaleDrawing Prepare(int width, int height, const TScaleEntries& entries,
-                                 const TRect& pictureArea);
+                                 const TRect& pictureArea,
+                                 std::vector<std::string>* warnings = nullptr);
     void operator()(TCanvas& canvas) const;
 
 private:
     TScaleDrawing(TScaleLayout layout, float potAngle, const TScaleEntries& entries,
-                  const TRect& pictureArea);
+                  const TRect& pictureArea, std::vector<std::string>* warnings);
 
     TScaleLayout layout_;
     float potAngle_;
     const TScaleEntries& entries_;
     TRect pictureArea_;
+    std::vector<std::string>* warnings_;
 };
 
 // One complete redraw for a drawing area of width x height in that order, its device a new white
@@ -41,4 +46,5 @@ private:
 // device pixels passes every size in device pixels and the device pixel ratio as `fontScale`.
 std::unique_ptr<TBitmap> RedrawScale(int width, int height, const TScaleEntries& entries,
                                      TRasterSize raster, const TRect& pictureArea,
-                                     double fontScale = 1.0);
+                                     double fontScale = 1.0,
+                                     std::vector<std::string>* warnings = nullptr);

@@ -22,7 +22,6 @@ constexpr double kFanStep = 0.9;
 constexpr Extended kPercent = 0.01L;
 constexpr double kCaptionDistance = 1.2; // lies just below 1.2
 
-constexpr int kTickCount = 91;
 constexpr int kFanLineCount = 10;
 
 // 32-bit arithmetic that wraps, as the scale's integer formulas do for sizes near the limits.
@@ -101,10 +100,8 @@ TScaleSweep ComputeScaleSweep(const TScaleParameters& p) {
     return {start, sweep};
 }
 
-namespace {
-
-void AppendEndStops(const TScaleLayout& layout, float potAngle,
-                    std::vector<TScaleElement>& elements) {
+void AppendScaleEndStops(const TScaleLayout& layout, float potAngle,
+                         std::vector<TScaleElement>& elements) {
     const Extended angle = potAngle;
     const Extended ccwEnd =
         -angle * static_cast<Extended>(kHalf) - static_cast<Extended>(kQuarterTurn);
@@ -117,30 +114,50 @@ void AppendEndStops(const TScaleLayout& layout, float potAngle,
     }
 }
 
-void AppendTicks(const TScaleLayout& layout, const TScaleParameters& p, TScaleSweep angles,
-                 const TTextMeasure& measure, std::vector<TScaleElement>& elements) {
+float ScaleTickDegrees(TScaleSweep angles, int tick) {
+    const Extended step = static_cast<Extended>(tick) * kOneOver90;
+    const Extended along = step * static_cast<Extended>(angles.Sweep);
+    return RoundToSingle(along + static_cast<Extended>(angles.Start));
+}
+
+void AppendScaleTick(const TScaleLayout& layout, float degrees, bool major, std::string label,
+                     const TTextMeasure& measure, std::vector<TScaleElement>& elements) {
     const int R = layout.Radius;
     const int cx = layout.CenterX;
     const int cy = layout.CenterY;
-    for (int i = 0; i < kTickCount; ++i) {
-        const Extended step = static_cast<Extended>(i) * kOneOver90;
-        const Extended along = step * static_cast<Extended>(angles.Sweep);
-        const float degrees = RoundToSingle(along + static_cast<Extended>(angles.Start));
-        const SineCosine sc = SinCos(ToRadians(degrees));
-        const Point inner = PointAt(sc, R / 2, cx, cy);
+    const SineCosine sc = SinCos(ToRadians(degrees));
+    const Point inner = PointAt(sc, R / 2, cx, cy);
+    const Point outer = PointAt(sc, major ? R : R - 5, cx, cy);
+    if (major && !label.empty()) {
+        const Extended labelRadius = R + 15;
+        const double anchorX = static_cast<Extended>(cx) + sc.Cosine * labelRadius;
+        const double anchorY = static_cast<Extended>(cy) + sc.Sine * labelRadius;
+        const TTextExtent extent = measure(label);
+        const int x1 = TruncToInt(static_cast<Extended>(anchorX) - extent.Width / 2);
+        const int y1 = TruncToInt(static_cast<Extended>(anchorY) - extent.Height / 2);
+        elements.push_back({ekLabel, x1, y1, 0, 0, 0, std::move(label)});
+    }
+    elements.push_back(Line(inner, outer, 1));
+}
+
+void AppendScaleCaption(const TScaleLayout& layout, const std::string& caption,
+                        const TTextMeasure& measure, std::vector<TScaleElement>& elements) {
+    const TTextExtent extent = measure(caption);
+    const int x1 = WrappingSubtract(layout.CenterX, extent.Width / 2);
+    const Extended below =
+        static_cast<Extended>(layout.Radius) * static_cast<Extended>(kCaptionDistance);
+    const int y1 = TruncToInt(static_cast<Extended>(layout.CenterY) + below);
+    elements.push_back({ekLabel, x1, y1, 0, 0, 0, caption});
+}
+
+namespace {
+
+void AppendTicks(const TScaleLayout& layout, const TScaleParameters& p, TScaleSweep angles,
+                 const TTextMeasure& measure, std::vector<TScaleElement>& elements) {
+    for (int i = 0; i < kScaleTickCount; ++i) {
         const bool major = i % 10 == 0;
-        const Point outer = PointAt(sc, major ? R : R - 5, cx, cy);
-        if (major) {
-            std::string text = LabelText(i, p.MarkingsIndex);
-            const Extended labelRadius = R + 15;
-            const double anchorX = static_cast<Extended>(cx) + sc.Cosine * labelRadius;
-            const double anchorY = static_cast<Extended>(cy) + sc.Sine * labelRadius;
-            const TTextExtent extent = measure(text);
-            const int x1 = TruncToInt(static_cast<Extended>(anchorX) - extent.Width / 2);
-            const int y1 = TruncToInt(static_cast<Extended>(anchorY) - extent.Height / 2);
-            elements.push_back({ekLabel, x1, y1, 0, 0, 0, std::move(text)});
-        }
-        elements.push_back(Line(inner, outer, 1));
+        AppendScaleTick(layout, ScaleTickDegrees(angles, i), major,
+                        major ? LabelText(i, p.MarkingsIndex) : std::string(), measure, elements);
     }
 }
 
@@ -155,16 +172,6 @@ void AppendFan(const TScaleLayout& layout, TScaleSweep angles,
         const SineCosine sc = SinCos(ToRadians(degrees));
         elements.push_back(Line(centre, PointAt(sc, layout.Radius - 10, centre.X, centre.Y), 1));
     }
-}
-
-void AppendCaption(const TScaleLayout& layout, const TScaleParameters& p,
-                   const TTextMeasure& measure, std::vector<TScaleElement>& elements) {
-    const TTextExtent extent = measure(p.MarkingsCaption);
-    const int x1 = WrappingSubtract(layout.CenterX, extent.Width / 2);
-    const Extended below =
-        static_cast<Extended>(layout.Radius) * static_cast<Extended>(kCaptionDistance);
-    const int y1 = TruncToInt(static_cast<Extended>(layout.CenterY) + below);
-    elements.push_back({ekLabel, x1, y1, 0, 0, 0, p.MarkingsCaption});
 }
 
 } // namespace
@@ -199,11 +206,11 @@ void ComputeScaleMarkings(const TScaleLayout& layout, const TScaleParameters& pa
                           const TTextMeasure& measure, std::vector<TScaleElement>& elements) {
     const TScaleSweep angles = ComputeScaleSweep(parameters);
     if (parameters.MechLimits) {
-        AppendEndStops(layout, parameters.PotAngle, elements);
+        AppendScaleEndStops(layout, parameters.PotAngle, elements);
     }
     AppendTicks(layout, parameters, angles, measure, elements);
     AppendFan(layout, angles, elements);
-    AppendCaption(layout, parameters, measure, elements);
+    AppendScaleCaption(layout, parameters.MarkingsCaption, measure, elements);
 }
 
 std::vector<TScaleElement> ComputeScale(int width, int height, const TScaleParameters& parameters,
@@ -212,7 +219,7 @@ std::vector<TScaleElement> ComputeScale(int width, int height, const TScaleParam
     // One allocation for the whole list: the rings, the end stops, a label on every tenth tick,
     // the fan and the caption.
     std::vector<TScaleElement> elements;
-    elements.reserve(2 + 2 + kTickCount + kTickCount / 10 + 1 + kFanLineCount + 1);
+    elements.reserve(2 + 2 + kScaleTickCount + kScaleTickCount / 10 + 1 + kFanLineCount + 1);
     AppendCircles(layout, elements);
     ComputeScaleMarkings(layout, parameters, measure, elements);
     return elements;

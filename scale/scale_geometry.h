@@ -58,6 +58,22 @@ struct TScaleSweep {
 };
 TScaleSweep ComputeScaleSweep(const TScaleParameters& parameters);
 
+// The ticks of the Hz/RPM scale, and the screen degrees (0 at 3 o'clock, clockwise) of tick
+// `tick`, 0 to kScaleTickCount - 1.
+inline constexpr int kScaleTickCount = 91;
+float ScaleTickDegrees(TScaleSweep angles, int tick);
+
+// The parts every scale is drawn with, each as the Hz/RPM scale draws its own: the two end stops
+// at the ends of the travel of `potAngle` degrees; a tick at screen degrees from half the radius
+// out to the outer ring (major) or to the inner one, with a major tick's label (when not empty)
+// centred outside the outer ring; and the caption under the centre.
+void AppendScaleEndStops(const TScaleLayout& layout, float potAngle,
+                         std::vector<TScaleElement>& elements);
+void AppendScaleTick(const TScaleLayout& layout, float degrees, bool major, std::string label,
+                     const TTextMeasure& measure, std::vector<TScaleElement>& elements);
+void AppendScaleCaption(const TScaleLayout& layout, const std::string& caption,
+                        const TTextMeasure& measure, std::vector<TScaleElement>& elements);
+
 // The two rings (outer, inner): they follow from the layout alone, so a renderer can draw them
 // before the resistance entries are converted.
 std::vector<TScaleElement> ComputeScaleCircles(const TScaleLayout& layout);

@@ -193,14 +193,20 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table,
     for (const TSheetRow& row : rows) {
         const TSheetScale scale = ReadSheetScale(row, sheet);
         TSheetTile tile{{}, scale.Copies, scale.Line, {}};
+        std::vector<std::string> said;
         try {
-            tile.Tile = PaintScaleTile(scale.Picture);
+            tile.Tile = PaintScaleTile(scale.Picture, &said);
         } catch (const EOutOfResources&) {
             throw; // the machine's, not the row's
         } catch (const EFontMissing&) {
             throw;
         } catch (const Exception& failure) {
             FailRow(sheet, row.Line, failure.Message());
+        }
+        if (warnings != nullptr) {
+            for (const std::string& warning : said) {
+                warnings->push_back(LocatedMessage(sheet.TablePath, row.Line, warning));
+            }
         }
         if (warnings != nullptr && !CaptionFits(tile.Tile, scale.Picture.Entries.MarkingsCaption)) {
             warnings->push_back(

@@ -159,8 +159,8 @@ TEST(ExportCommand, FormatFollowsTheFileNamesExtension) {
         } else {
             EXPECT_EQ(command.Action, TExportAction::UsageError);
             EXPECT_EQ(command.UsageReason,
-                      "the output file must end in .png, .svg, .pdf or .kicad_mod: '" + c.Path +
-                          "'");
+                      "the output file must end in .png, .svg, .pdf, .csv or .kicad_mod: '" +
+                          c.Path + "'");
         }
     }
 }
@@ -504,7 +504,7 @@ TEST(ExportCommand, AUsageErrorIsItsReasonThenTheSynopsisOnStandardError) {
         {{"--colour\x1B[2J", "-o", "scale.png"},
          "knobscale-export: Unknown option 'colour\\x1B[2J'"},
         {{"-o", "scale\x1B]0;x\x07.bmp"},
-         "knobscale-export: the output file must end in .png, .svg, .pdf or .kicad_mod: "
+         "knobscale-export: the output file must end in .png, .svg, .pdf, .csv or .kicad_mod: "
          "'scale\\x1B]0;x\\x07.bmp'"},
     };
     EXPECT_EQ(ExportSynopsis().rfind("Usage: knobscale-export [", 0), 0u) << ExportSynopsis();

@@ -74,7 +74,9 @@ struct TTableCase {
 
 TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
     const std::string columns = "(the columns are caption, angle, min, max, nominal, markings, "
-                                "limits, ring_diameter, hole, outline, size, copies)";
+                                "limits, ring_diameter, hole, outline, size, copies, taper, law, readings, "
+                                "calibration, calibration_scale, labels, "
+                                "minor, switch, step)";
     // Line 7 is the sixth row: the line a fault names is the file's, header included.
     const std::string row7 = "angle,min\n300,0\n290,1\n280,2\n270,3\n260,4\nabc,5\n";
     std::string tooMany = "copies\n";
@@ -163,7 +165,9 @@ TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
          "sheet.pdf",
          false,
          "knobs.csv: the table is empty: it needs a header row naming its columns (caption, "
-         "angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies) and a row for "
+         "angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies, taper, law, "
+         "readings, calibration, calibration_scale, labels, "
+         "minor, switch, step) and a row for "
          "each scale.\n",
          0,
          {}},
@@ -315,7 +319,9 @@ TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
          "sheet.pdf",
          false,
          "knobs.csv:3: column 4 has no heading, but holds 'check': name it in the header (caption, "
-         "angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies) or empty it.\n",
+         "angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies, taper, law, "
+         "readings, calibration, calibration_scale, labels, "
+         "minor, switch, step) or empty it.\n",
          0,
          {}},
         {"booleans as spreadsheets write them",
@@ -719,6 +725,57 @@ TEST(ExportSheet, EachTileIsTheExportOfItsRowAlone) {
             // The PDF strokes each tile's lines in its own picture pixels, as its export does.
             EXPECT_EQ(sheetLines, singleLines);
         }
+    }
+}
+
+// A panel of scales of every kind, saved by LibreOffice (tests/sheet/tables/make-panel-kinds):
+// each tile is its row's own export, Hz, RPM and custom scales alike.
+TEST(ExportSheet, APanelOfEveryKindOfScaleIsItsRowsOwnExports) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList part{"--angle", "300", "--min", "0", "--max", "10000", "--nominal", "10000"};
+    const QStringList rows[] = {
+        {},
+        {"--rpm", "--no-limits"},
+        QStringList{"--caption", "Frequency"} + part +
+            QStringList{"--law", "reciprocal", "--readings", "10000:100"},
+        QStringList{"--caption", "Pitch"} + part +
+            QStringList{"--law", "exponential", "--readings", "20:20000", "--minor", "1"},
+        {"--caption", "Range", "--angle", "330", "--min", "0", "--max", "10000", "--nominal",
+         "10000", "--no-limits", "--labels", "1,2,5,10,20,50,100,200,500,1k,2k,5k", "--switch",
+         "12", "--step", "30"},
+        QStringList{"--caption", "Level"} + part +
+            QStringList{"--taper", "log:15", "--law", "db", "--labels", "-40,-20,-10,-6,-3,0"},
+    };
+    const QString panel = QStringLiteral(KNOBSCALE_TABLES "/panel_kinds.ods");
+    for (const char* output : {"sheet.svg", "sheet.pdf"}) {
+        const TRun run =
+            RunProgram({"--sheet", panel, "--page", "400x400mm", "-o", output}, folder.path());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    }
+    const TSvgSheet sheet = ReadSvgSheet(folder.filePath("sheet.svg"));
+    QFile pdf(folder.filePath("sheet.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const std::vector<std::string> sheetLines = PdfLines(PdfStreams(pdf.readAll()));
+    ASSERT_EQ(sheet.Tiles.size(), std::size(rows));
+    std::vector<std::string> singleLines;
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r + 2));
+        for (const char* output : {"single.svg", "single.pdf"}) {
+            ASSERT_EQ(RunProgram(QStringList(rows[r]) << "-o" << output, folder.path()).ExitCode,
+                      0);
+        }
+        EXPECT_EQ(sheet.Tiles[r].Shapes, ReadSvgSheet(folder.filePath("single.svg")).PageShapes);
+        QFile singlePdf(folder.filePath("single.pdf"));
+        ASSERT_TRUE(singlePdf.open(QIODevice::ReadOnly));
+        const std::vector<std::string> lines = PdfLines(PdfStreams(singlePdf.readAll()));
+        singleLines.insert(singleLines.end(), lines.begin(), lines.end());
+    }
+    EXPECT_EQ(sheetLines, singleLines);
+    // The texts the user reads on paper: a switch position and a caption of a custom row.
+    const std::string text = ToolOutput(KNOBSCALE_PDFTOTEXT, {folder.filePath("sheet.pdf"), "-"});
+    for (const char* word : {"Frequency", "Pitch", "Range", "Level", "5k", "-40", "RPM"}) {
+        EXPECT_NE(text.find(word), std::string::npos) << word;
     }
 }
 

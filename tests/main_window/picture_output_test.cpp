@@ -325,6 +325,58 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--ring-diameter", "30mm"}}),
     [](const testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
 
+// Run with the SaveAs suite, beside knobscale-export.
+class CustomScaleSaveAs : public PictureOutput {};
+
+TEST_F(CustomScaleSaveAs, WritesTheScaleOfAnotherKindThatIsShownAndItsMarksAsTheExportDoes) {
+    TCustomScaleEntries scale;
+    scale.Readings = "1:10";
+    scale.Labels = "1,2,5,10";
+    scale.Minor = "2";
+    MainForm->SetCustomScale(TCustomScaleChoice{scale, ""});
+    // PNG is the window's raster, SVG the page shapes that printing paints too.
+    for (const char* file : {"custom.png", "custom.svg"}) {
+        const QString saved = InFolder(file);
+        TDialogAnswers answers({ChooseFile(saved), AnswerTrueSize(TTrueSize{})});
+        Press(QKeySequence::Save);
+        EXPECT_EQ(answers.Answered(), 2u);
+        EXPECT_TRUE(ErrorTexts().empty());
+        QStringList arguments = ExportArguments();
+        arguments << "--law"
+                  << "linear"
+                  << "--readings"
+                  << "1:10"
+                  << "--labels"
+                  << "1,2,5,10"
+                  << "--minor"
+                  << "2"
+                  << "--ring-diameter"
+                  << "40mm";
+        const QByteArray written = ReadAll(saved);
+        ASSERT_FALSE(written.isEmpty()) << file;
+        EXPECT_EQ(written, Exported(arguments, InFolder("by-export.") + QFileInfo(saved).suffix()))
+            << file;
+    }
+    // The table of its marks, asked no size.
+    const QString table = InFolder("custom.csv");
+    TDialogAnswers answers({ChooseFile(table)});
+    Press(QKeySequence::Save);
+    EXPECT_EQ(answers.Answered(), 1u);
+    EXPECT_TRUE(ErrorTexts().empty());
+    QStringList arguments = ExportArguments();
+    arguments << "--law"
+              << "linear"
+              << "--readings"
+              << "1:10"
+              << "--labels"
+              << "1,2,5,10"
+              << "--minor"
+              << "2";
+    const QByteArray written = ReadAll(table);
+    EXPECT_TRUE(written.startsWith("angle,reading,label,kind")) << written.left(100).toStdString();
+    EXPECT_EQ(written, Exported(arguments, InFolder("by-export.csv")));
+}
+
 TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded) {
     struct TCase {
         const char* Chosen;
@@ -348,7 +400,7 @@ TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded)
     }
     // The dialog's filters, as the table of formats words them.
     EXPECT_EQ(SaveFilters(), "PNG image (*.png);;SVG drawing (*.svg);;PDF document "
-                             "(*.pdf);;KiCad footprint (*.kicad_mod)");
+                             "(*.pdf);;Table of marks (CSV) (*.csv);;KiCad footprint (*.kicad_mod)");
 }
 
 TEST_F(PictureOutput, TheNextQuestionStartsFromTheLastAnswer) {
@@ -510,8 +562,8 @@ TEST_F(PictureOutput, TheMenuOnThePictureNamesItsItemsAndTheirKeys) {
                 names.push_back(item->text(QAccessible::Name));
             }
         }
-        EXPECT_EQ(names,
-                  (std::vector<QString>{"Copy picture", "Save as…", "Print…", "Print preview…"}));
+        EXPECT_EQ(names, (std::vector<QString>{"Copy picture", "Save as…", "Print…",
+                                               "Print preview…", "Scale…"}));
         menu->close();
     });
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100),
@@ -696,7 +748,7 @@ void Printing::PrintAndMeasure(double ringMm) {
 
     // Where the ring must be: the scale's page centred on the paper, at the ring's dpi.
     const TScaleExport picture =
-        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}},
+        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}, {}},
                            TExportFormat::Pdf, {true, ringMm, 96, false});
     const TVectorTile tile = PaintScaleTile(picture);
     const TPageEllipse* ring = nullptr;
@@ -749,7 +801,7 @@ TEST_F(Printing, ARingWhoseDrawingFitsThePaperPrintsThoughTheDrawingAreasWhiteDo
         }
     }
     const TScaleExport picture =
-        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}},
+        PictureOfTheWindow({MainForm, MainForm->Image, [] { return MainForm->Entries(); }, {}, {}},
                            TExportFormat::Pdf, {true, kRingMm, 96, false});
     const std::optional<QRectF> drawn = DrawnExtent(PaintScaleTile(picture));
     ASSERT_TRUE(drawn);

@@ -241,7 +241,7 @@ TEST(SheetSource, AFileThatCannotGiveARightTableIsRefusedForWhatIsWrong) {
         } catch (const Exception& e) {
             // The column list that ends one message is the table's, not the reader's.
             EXPECT_EQ(e.Message().substr(0, c.Message.size()), c.Message);
-            EXPECT_LE(e.Message().size(), c.Message.size() + 120);
+            EXPECT_LE(e.Message().size(), c.Message.size() + 220);
         }
     }
 }
