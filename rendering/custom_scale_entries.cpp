@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kMaxMinor = 99;
+// Far more numbered marks than any knob has room for; bounds the work a long list makes.
+constexpr std::size_t kMostLabels = 360;
 constexpr int kMaxSwitchPositions = 100;
 constexpr long double kFullTurn = 360;
 constexpr long double kPercent = 100;
@@ -217,6 +219,10 @@ void ReadLabels(const TCustomScaleEntries& e, TCustomScale& scale, bool isSwitch
         }
         label.Value = *value;
         scale.Labels.push_back(std::move(label));
+        if (scale.Labels.size() > kMostLabels) {
+            Refuse("labels", e.Labels,
+                   "more than " + std::to_string(kMostLabels) + " items, more than a knob holds");
+        }
         if (comma == std::string_view::npos) {
             break;
         }

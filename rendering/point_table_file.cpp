@@ -17,6 +17,8 @@ namespace {
 
 // Far beyond any table measured by hand or by a meter; a larger file is not such a table.
 constexpr std::streamsize kMaxTableBytes = 1 << 20;
+// Each mark searches the points: a bound keeps a scale's cost that of a picture.
+constexpr std::size_t kMostPoints = 10000;
 
 [[noreturn]] void Fail(const std::string& setting, const std::string& path,
                        const std::string& why) {
@@ -78,6 +80,12 @@ std::vector<std::pair<long double, long double>> ReadPointTableFile(const std::s
         }
         first = false;
         rows.push_back(*row);
+        if (rows.size() > kMostPoints) {
+            Fail(setting, path,
+                 "more than " + std::to_string(kMostPoints) +
+                     " points, more than a table of "
+                     "points measured on a part holds");
+        }
     }
     return rows;
 }

@@ -320,7 +320,9 @@ std::vector<TScaleMark> ComputeCustomMarks(const TCustomScale& s,
     std::vector<TMarkLabel> labels = s.AutoLabels ? AutoLabels(s, mapping) : s.Labels;
     std::stable_sort(labels.begin(), labels.end(),
                      [](const TMarkLabel& a, const TMarkLabel& b) { return a.Value < b.Value; });
-    std::vector<TScaleMark> placed;
+    marks.reserve(marks.size() + labels.size() * static_cast<std::size_t>(s.Minor + 1));
+    const std::size_t stops = marks.size();
+    std::vector<TScaleMark>& placed = marks;
     int minorsMissing = 0;
     for (std::size_t k = 0; k < labels.size(); ++k) {
         const TPlace place = mapping.PlaceOf(labels[k].Value);
@@ -350,8 +352,16 @@ std::vector<TScaleMark> ComputeCustomMarks(const TCustomScale& s,
         warnings.push_back("warning: " + std::to_string(minorsMissing) +
                            " unnumbered marks have no place on the knob and are left out");
     }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const TScaleMark& a, const TScaleMark& b) { return a.Angle < b.Angle; });
-    marks.insert(marks.end(), placed.begin(), placed.end());
+    // By angle: the readings rise or fall with it, so the marks are in order or in reverse
+    // order already but for a list typed out of order.
+    const auto byAngle = [](const TScaleMark& a, const TScaleMark& b) { return a.Angle < b.Angle; };
+    const auto first = marks.begin() + static_cast<std::ptrdiff_t>(stops);
+    if (std::is_sorted(first, marks.end(),
+                       [&](const TScaleMark& a, const TScaleMark& b) { return byAngle(b, a); })) {
+        std::reverse(first, marks.end());
+    }
+    if (!std::is_sorted(first, marks.end(), byAngle)) {
+        std::stable_sort(first, marks.end(), byAngle);
+    }
     return marks;
 }

@@ -38,21 +38,26 @@ void ComputeMarkedScaleMarkings(const TScaleLayout& layout, float potAngle,
         // Degrees on the screen, where 0 is at 3 o'clock, as the Hz/RPM scale holds its ticks'.
         const float degrees = ExtendedArithmetic::RoundToSingle(mark.Angle - kQuarterTurn);
         const bool major = mark.Kind == TMarkKind::Major;
-        AppendScaleTick(layout, degrees, major, mark.Label, measure, elements);
+        const TTextExtent extent =
+            AppendScaleTick(layout, degrees, major, mark.Label, measure, elements);
         if (major && !mark.Label.empty()) {
             const TScaleElement& label = elements[elements.size() - 2];
-            const TTextExtent extent = measure(mark.Label);
             boxes.push_back({label.X1, label.Y1, label.X1 + extent.Width, label.Y1 + extent.Height,
                              &mark.Label});
         }
     }
-    for (std::size_t a = 0; a < boxes.size(); ++a) {
-        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-            if (Overlap(boxes[a], boxes[b])) {
-                warnings.push_back("warning: the labels '" + *boxes[a].Text + "' and '" +
-                                   *boxes[b].Text + "' overlap");
-            }
+    // Neighbours in the marks' order, and the last with the first where a scale closes the
+    // circle: a line for each place that crowds, however long the list.
+    for (std::size_t k = 0; k + 1 < boxes.size(); ++k) {
+        const std::size_t next = k + 1;
+        if (Overlap(boxes[k], boxes[next])) {
+            warnings.push_back("warning: the labels '" + *boxes[k].Text + "' and '" +
+                               *boxes[next].Text + "' overlap");
         }
+    }
+    if (boxes.size() > 2 && Overlap(boxes.back(), boxes.front())) {
+        warnings.push_back("warning: the labels '" + *boxes.back().Text + "' and '" +
+                           *boxes.front().Text + "' overlap");
     }
     AppendScaleCaption(layout, caption, measure, elements);
 }

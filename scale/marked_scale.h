@@ -13,8 +13,8 @@
 #include "scale/scale_marks.h"
 
 // Everything after the two rings, in drawing order: the end stops (from the stops among the
-// marks), the ticks with their labels in the marks' order, the caption. Labels whose boxes
-// overlap are named in `warnings`, a pair to a line.
+// marks), the ticks with their labels in the marks' order, the caption. Neighbouring labels whose
+// boxes overlap are named in `warnings`, a pair to a line.
 void ComputeMarkedScaleMarkings(const TScaleLayout& layout, float potAngle,
                                 const std::vector<TScaleMark>& marks, const std::string& caption,
                                 const TTextMeasure& measure, std::vector<TScaleElement>& elements,

@@ -120,8 +120,9 @@ float ScaleTickDegrees(TScaleSweep angles, int tick) {
     return RoundToSingle(along + static_cast<Extended>(angles.Start));
 }
 
-void AppendScaleTick(const TScaleLayout& layout, float degrees, bool major, std::string label,
-                     const TTextMeasure& measure, std::vector<TScaleElement>& elements) {
+TTextExtent AppendScaleTick(const TScaleLayout& layout, float degrees, bool major,
+                            std::string label, const TTextMeasure& measure,
+                            std::vector<TScaleElement>& elements) {
     const int R = layout.Radius;
     const int cx = layout.CenterX;
     const int cy = layout.CenterY;
@@ -136,8 +137,11 @@ void AppendScaleTick(const TScaleLayout& layout, float degrees, bool major, std:
         const int x1 = TruncToInt(static_cast<Extended>(anchorX) - extent.Width / 2);
         const int y1 = TruncToInt(static_cast<Extended>(anchorY) - extent.Height / 2);
         elements.push_back({ekLabel, x1, y1, 0, 0, 0, std::move(label)});
+        elements.push_back(Line(inner, outer, 1));
+        return extent;
     }
     elements.push_back(Line(inner, outer, 1));
+    return {0, 0};
 }
 
 void AppendScaleCaption(const TScaleLayout& layout, const std::string& caption,

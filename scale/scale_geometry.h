@@ -69,8 +69,10 @@ float ScaleTickDegrees(TScaleSweep angles, int tick);
 // centred outside the outer ring; and the caption under the centre.
 void AppendScaleEndStops(const TScaleLayout& layout, float potAngle,
                          std::vector<TScaleElement>& elements);
-void AppendScaleTick(const TScaleLayout& layout, float degrees, bool major, std::string label,
-                     const TTextMeasure& measure, std::vector<TScaleElement>& elements);
+// AppendScaleTick returns the extent of the label it placed, or 0 x 0 for none.
+TTextExtent AppendScaleTick(const TScaleLayout& layout, float degrees, bool major,
+                            std::string label, const TTextMeasure& measure,
+                            std::vector<TScaleElement>& elements);
 void AppendScaleCaption(const TScaleLayout& layout, const std::string& caption,
                         const TTextMeasure& measure, std::vector<TScaleElement>& elements);
 

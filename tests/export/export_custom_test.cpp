@@ -177,7 +177,7 @@ TEST(ExportCustom, LabelsThatOverlapAreAWarningAndTheFileIsWritten) {
                    folder.path());
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Err, "warning: the labels '10000' and '5000' overlap\n"
-                       "warning: the labels '10000' and '2000' overlap\n"
+
                        "warning: the labels '5000' and '2000' overlap\n");
     EXPECT_FALSE(QImage(folder.filePath("rc.png")).isNull());
 
