@@ -56,10 +56,15 @@ inline constexpr const char* kCaptionRpm = kFormMarkingsItems[kMarkingsRpm];
 // One picture to export. The defaults are the window's when it opens: its entries, and the drawing
 // area of its first picture.
 struct TScaleExport {
-    TScaleEntries Entries{kFormPotAngle,      kFormPotMinRes,
-                          kFormPotMaxRes,     kFormPotNomRes,
-                          kFormMarkingsIndex, kFormMarkingsItems[kFormMarkingsIndex],
-                          kFormMechLimits};
+    TScaleEntries Entries{kFormPotAngle,
+                          kFormPotMinRes,
+                          kFormPotMaxRes,
+                          kFormPotNomRes,
+                          kFormMarkingsIndex,
+                          kFormMarkingsItems[kFormMarkingsIndex],
+                          kFormMechLimits,
+                          false,
+                          {}};
     int Width = kFirstPictureWidth; // drawing area, pixels
     int Height = kFirstPictureHeight;
     double Dpi = kDefaultDpi; // picture pixels per inch on a page, and the density a PNG states

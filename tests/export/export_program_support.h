@@ -96,7 +96,7 @@ inline QStringList FolderEntries(const QString& folder) {
 }
 
 inline TScaleEntries DefaultEntries() {
-    return {"280", "12", "22030", "22000", 0, "Hz", true};
+    return {"280", "12", "22030", "22000", 0, "Hz", true, false, {}};
 }
 
 // What the window's picture area shows for a drawing area of width x height: its redraw, on the

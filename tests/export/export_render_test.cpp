@@ -120,7 +120,7 @@ struct TRenderCase {
 constexpr int kPdfStrokeEndTrace = 4;
 
 TScaleEntries HalfTurn(bool limits, int markings) {
-    return {"180", "0", "1", "1", markings, markings == 0 ? "Hz" : "RPM", limits};
+    return {"180", "0", "1", "1", markings, markings == 0 ? "Hz" : "RPM", limits, false, {}};
 }
 
 TEST(ExportRender, VectorPagesGiveThePngsPixelsWhereNoAntialiasingIsInvolved) {
@@ -137,7 +137,7 @@ TEST(ExportRender, VectorPagesGiveThePngsPixelsWhereNoAntialiasingIsInvolved) {
          333, 250, 300, 200},
         {"large, no end stops",
          {"--rpm", "--no-limits", "--size", "1000x700", "--dpi", "150"},
-         {"280", "12", "22030", "22000", 1, "RPM", false},
+         {"280", "12", "22030", "22000", 1, "RPM", false, false, {}},
          1000,
          700,
          150,

@@ -17,7 +17,7 @@
 namespace {
 
 TScaleEntries DefaultEntries() {
-    return {"280", "12", "22030", "22000", 0, "Hz", true};
+    return {"280", "12", "22030", "22000", 0, "Hz", true, false, {}};
 }
 
 TScaleParameters DefaultParameters() {
