@@ -7,7 +7,10 @@
 // follows it: centre lines in millimetres, nothing filled, each on the job it is for. DXF, HPGL
 // and KiCad files are written from this, so they all place every line where the PDF page does.
 
+#include <cstddef>
 #include <vector>
+
+#include "output/vector_document.h"
 
 // What a machine does along a line: engrave it (rings, ticks, labels, caption), cut through
 // (a shaft hole, a dial's edge) or only mark (cut marks between the scales of a sheet).
@@ -47,3 +50,11 @@ struct TMachineDrawing {
     std::vector<TMachineCircle> Circles; // the rings and any hole or edge
     std::vector<TMachinePath> Paths;     // everything else
 };
+
+// Page `page` of `document` as a machine follows it, at the page's true size: each ellipse whose
+// two radii agree a circle (any other a closed run of short pieces), each line a path of two
+// points with its pen, each label the lines `labels` asks for, the page's marks on the Mark job.
+// Fills are left out, so lines lose what a later label box painted over them; each tile's first
+// ring gives its centre. Throws what the labels' font throws (a character it lacks).
+TMachineDrawing MachineDrawingOf(const TVectorDocument& document, std::size_t page,
+                                 TLabelLines labels);

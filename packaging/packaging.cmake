@@ -146,8 +146,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps finds the libraries; what is loaded at run time by name is added here: the
-# font every label is measured in, and Qt's Wayland platform plugin.
+# font every label is measured in, the single-stroke font's glyphs (libhersheyfont reads them by
+# name) and Qt's Wayland platform plugin.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, hershey-fonts-data, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

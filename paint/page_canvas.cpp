@@ -152,18 +152,18 @@ void TPageCanvas::TextOut(int x, int y, const std::string& text) {
     shapes_.push_back(TPageText{x, y + shaped.Ascent, text, clWindowText});
 }
 
-void TPageCanvas::CutLinesUnderLaterLabelBoxes() {
+void CutLinesUnderLaterLabelBoxes(std::vector<TPageShape>& shapes) {
     std::vector<TPageShape> cut;
-    cut.reserve(shapes_.size());
-    for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        const TPageLine* line = std::get_if<TPageLine>(&shapes_[i]);
+    cut.reserve(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const TPageLine* line = std::get_if<TPageLine>(&shapes[i]);
         if (line == nullptr) {
-            cut.push_back(shapes_[i]);
+            cut.push_back(shapes[i]);
             continue;
         }
         std::vector<TPageLine> pieces{*line};
-        for (std::size_t j = i + 1; j < shapes_.size(); ++j) {
-            const TPageFill* box = std::get_if<TPageFill>(&shapes_[j]);
+        for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+            const TPageFill* box = std::get_if<TPageFill>(&shapes[j]);
             if (box == nullptr || !box->LabelBox) {
                 continue;
             }
@@ -186,5 +186,5 @@ void TPageCanvas::CutLinesUnderLaterLabelBoxes() {
         }
         cut.insert(cut.end(), pieces.begin(), pieces.end());
     }
-    shapes_ = std::move(cut);
+    shapes = std::move(cut);
 }

@@ -75,6 +75,11 @@ private:
     std::unordered_map<std::string, QPainterPath> shaped_;
 };
 
+// Cutters, plotters and engravers ignore fills and paint order, so a label box hides nothing
+// there: every line loses the parts of its centre line that a label box painted after it covers,
+// and the shapes look the same without their fills.
+void CutLinesUnderLaterLabelBoxes(std::vector<TPageShape>& shapes);
+
 // A canvas that keeps what is drawn on a page of width x height picture pixels as page shapes,
 // in drawing order. It measures text as the raster canvas does (TCanvasBase), so the same element
 // list follows; what lies wholly off the page is left out, and lines and fills are cut at the
@@ -90,10 +95,8 @@ public:
 
     const std::vector<TPageShape>& Shapes() const { return shapes_; }
 
-    // Cutters, plotters and engravers ignore fills and paint order, so a label box hides nothing
-    // there: every line loses the parts of its centre line that a label box painted after it
-    // covers, and the file looks the same without its fills.
-    void CutLinesUnderLaterLabelBoxes();
+    // See the function of that name: the canvas's own shapes, cut.
+    void CutLinesUnderLaterLabelBoxes() { ::CutLinesUnderLaterLabelBoxes(shapes_); }
 
 private:
     void AddLine(const TPageLine& line);
