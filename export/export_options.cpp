@@ -112,8 +112,9 @@ std::string ExportHelpText() {
         std::to_string(kPictureAreaMarginX) + " x " + std::to_string(kPictureAreaMarginY);
     return ExportSynopsis() + "\n" +
            "Draws the knob scale into FILE without opening a window: a PNG picture with the very "
-           "pixels\nthe window shows, or an SVG or PDF page to print at 100 %. The file's "
-           "extension chooses.\n\n" +
+           "pixels\nthe window shows, an SVG or PDF page to print at 100 %, or that page for a "
+           "laser,\nan engraver or a plotter as a DXF file or an HPGL plot in millimetres. The "
+           "file's\nextension chooses.\n\n" +
            listed.mid(options < 0 ? 0 : options).toStdString() + "\n" + "The columns of a " +
            OptionName(TCommandKey::Sheet) +
            " table, any of them in any order and any case; an empty cell or a\nmissing "

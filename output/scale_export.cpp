@@ -13,6 +13,8 @@
 
 #include "errors/exceptions.h"
 #include "output/export_lengths.h"
+#include "output/hpgl_document.h"
+#include "output/machine_drawing.h"
 #include "paint/png_encoding.h"
 #include "rendering/scale_redraw.h"
 #include "system/atomic_file.h"
@@ -50,24 +52,38 @@ std::string RenderPng(const TScaleExport& picture) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::string RenderVector(const TScaleExport& picture, TVectorFormat format) {
+std::string RenderVector(const TScaleExport& picture) {
     const TVectorTile tile = PaintScaleTile(picture);
     TVectorDocument document = PageOfOneTile(tile);
     document.Title = kExportDocumentTitle;
     document.Creator = kExportCreator;
     document.TextAsPaths = picture.TextAsPaths;
-    return WriteVectorDocument(format, document);
+    return WriteExportDocument(picture.Format, document, picture.DxfVersion);
+}
+
+// The one page of a file that holds one, as a machine follows it.
+TMachineDrawing OnlyPageForMachines(TExportFormat format, const TVectorDocument& document) {
+    if (document.Pages.size() != 1) {
+        throw Exception(std::string("One page is all ") + FormatName(format).Named +
+                        " holds, not " + std::to_string(document.Pages.size()));
+    }
+    return MachineDrawingOf(document, 0,
+                            document.TextAsPaths ? TLabelLines::Outlines : TLabelLines::Strokes);
 }
 
 } // namespace
 
-const char* ExtensionOf(TExportFormat format) {
+const TExportFormatName& FormatName(TExportFormat format) {
     for (const TExportFormatName& known : kExportFormats) {
         if (known.Format == format) {
-            return known.Extension;
+            return known;
         }
     }
     throw Exception("Unknown export format");
+}
+
+const char* ExtensionOf(TExportFormat format) {
+    return FormatName(format).Extension;
 }
 
 std::optional<TExportFormat> FormatOfExtension(std::string_view extension) {
@@ -105,11 +121,29 @@ std::string RenderScaleExport(const TScaleExport& picture) {
     case TExportFormat::Png:
         return RenderPng(picture);
     case TExportFormat::Svg:
-        return RenderVector(picture, TVectorFormat::Svg);
     case TExportFormat::Pdf:
-        return RenderVector(picture, TVectorFormat::Pdf);
+    case TExportFormat::Dxf:
+    case TExportFormat::Hpgl:
+        return RenderVector(picture);
     }
     throw Exception("Unknown export format");
+}
+
+std::string WriteExportDocument(TExportFormat format, const TVectorDocument& document,
+                                TDxfVersion dxfVersion) {
+    switch (format) {
+    case TExportFormat::Svg:
+        return WriteVectorDocument(TVectorFormat::Svg, document);
+    case TExportFormat::Pdf:
+        return WriteVectorDocument(TVectorFormat::Pdf, document);
+    case TExportFormat::Dxf:
+        return DxfDocument(OnlyPageForMachines(format, document), dxfVersion);
+    case TExportFormat::Hpgl:
+        return HpglDocument(OnlyPageForMachines(format, document));
+    case TExportFormat::Png:
+        break;
+    }
+    throw Exception(std::string("No vector document is written as ") + FormatName(format).Named);
 }
 
 void ExportScale(const TScaleExport& picture, const std::string& path) {

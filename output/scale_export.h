@@ -4,13 +4,15 @@
 #pragma once
 
 // The scale written to a file: a PNG with the very pixels the window shows, or an SVG or PDF page
-// painted from the same element list through the same canvas calls, on the raster's pixels.
+// painted from the same element list through the same canvas calls, on the raster's pixels, or
+// that page as a machine follows it: a DXF file or an HPGL plot.
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "output/dxf_document.h"
 #include "output/form_initial_values.h"
 #include "output/vector_page.h"
 #include "paint/bitmap.h"
@@ -22,24 +24,30 @@
 inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
 inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
 
-enum class TExportFormat { Png, Svg, Pdf };
+enum class TExportFormat { Png, Svg, Pdf, Dxf, Hpgl };
 
 // The formats, in the order a file dialog offers them: each one's file name extension, lower case
-// and without the dot, and the kind of file it makes, as a file dialog names it. The command line,
-// its help and the window's file dialog all go by this table.
+// and without the dot, the kind of file it makes, as a file dialog names it, one such file as a
+// sentence names it, and whether it holds a single page. The command line, its help and the
+// window's file dialog all go by this table.
 struct TExportFormatName {
     TExportFormat Format;
     const char* Extension;
     const char* Kind;
+    const char* Named;
+    bool OnePage;
 };
 inline constexpr TExportFormatName kExportFormats[] = {
-    {TExportFormat::Png, "png", "PNG image"},
-    {TExportFormat::Svg, "svg", "SVG drawing"},
-    {TExportFormat::Pdf, "pdf", "PDF document"},
+    {TExportFormat::Png, "png", "PNG image", "a PNG", true},
+    {TExportFormat::Svg, "svg", "SVG drawing", "an SVG", true},
+    {TExportFormat::Pdf, "pdf", "PDF document", "a PDF", false},
+    {TExportFormat::Dxf, "dxf", "DXF drawing", "a DXF file", true},
+    {TExportFormat::Hpgl, "plt", "HPGL plot", "an HPGL plot", true},
 };
 
-// A format's extension; and the format an extension names, in any ASCII case (nothing for any
-// other).
+// A format's line of the table; its extension; and the format an extension names, in any ASCII
+// case (nothing for any other).
+const TExportFormatName& FormatName(TExportFormat format);
 const char* ExtensionOf(TExportFormat format);
 std::optional<TExportFormat> FormatOfExtension(std::string_view extension);
 
@@ -69,7 +77,8 @@ struct TScaleExport {
     int Height = kFirstPictureHeight;
     double Dpi = kDefaultDpi; // picture pixels per inch on a page, and the density a PNG states
     TExportFormat Format = TExportFormat::Png;
-    bool TextAsPaths = false; // SVG and PDF: labels as glyph outlines
+    bool TextAsPaths = false; // SVG, PDF, DXF and HPGL: labels as glyph outlines
+    TDxfVersion DxfVersion = kDxfVersions[0].Version;
 };
 
 // The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum
@@ -81,6 +90,13 @@ std::string RenderScaleExport(const TScaleExport& picture);
 // The scale of an SVG or PDF export as page shapes, converted and drawn in the redraw's order:
 // what its page shows, and what a sheet places for the same scale.
 TVectorTile PaintScaleTile(const TScaleExport& picture);
+
+// A vector document in a vector format of the table: the pages of an SVG or a PDF, or the one
+// page of a DXF file or an HPGL plot as a machine follows it, its labels as single strokes or, with
+// the document's TextAsPaths, as outlines. A DXF is written in `dxfVersion`. Throws Exception for
+// a page the format cannot hold, and whatever the labels' font throws.
+std::string WriteExportDocument(TExportFormat format, const TVectorDocument& document,
+                                TDxfVersion dxfVersion);
 
 // The title and the program a vector file names.
 inline constexpr const char* kExportDocumentTitle = "Knob scale";
