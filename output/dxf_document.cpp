@@ -106,13 +106,14 @@ private:
     }
     void Group(int code, int value) { Group(code, std::to_string(value)); }
     void Coordinate(int code, double value) { Group(code, Number(value)); }
-    // A point of the page in DXF's frame: y up from the page's bottom edge.
+    // A point of the page in DXF's frame: y up from the page's bottom edge, z 0; and the same
+    // without z, as a lightweight polyline's vertices are written.
     void Point(int code, const TMachinePoint& p) {
         Coordinate(code, p.X);
         Coordinate(code + 10, Drawing.Height - p.Y);
         Coordinate(code + 20, 0);
     }
-    void Point2(int code, const TMachinePoint& p) {
+    void PlanePoint(int code, const TMachinePoint& p) {
         Coordinate(code, p.X);
         Coordinate(code + 10, Drawing.Height - p.Y);
     }
@@ -230,9 +231,9 @@ private:
             Table("VPORT", kVportTable, 0);
             EndTable();
         }
-        const bool byBlockAndLayer = Modern;
-        Table("LTYPE", kLtypeTable, byBlockAndLayer ? 3 : 1);
-        if (byBlockAndLayer) {
+        // R2000 readers expect the line types an entity's colour and type can defer to.
+        Table("LTYPE", kLtypeTable, Modern ? 3 : 1);
+        if (Modern) {
             LineType("BYBLOCK", "");
             LineType("BYLAYER", "");
         }
@@ -344,7 +345,7 @@ private:
         Group(90, static_cast<int>(path.Points.size()));
         Group(70, path.Closed ? 1 : 0);
         for (const TMachinePoint& p : path.Points) {
-            Point2(10, p);
+            PlanePoint(10, p);
         }
     }
 

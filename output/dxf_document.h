@@ -15,7 +15,8 @@
 // TEXT: labels come as their strokes or outlines. The header states the units both ways
 // ($INSUNITS millimetres and $MEASUREMENT metric), since importers read one or the other and
 // guess inches without them, and the drawing's real extents. DXF's y axis points up: the page is
-// turned over, so its bottom-left corner is the origin and the drawing is not mirrored.
+// turned over, so its bottom-left corner is the origin and the drawing is not mirrored. Every
+// entity is a centre line without a width: the machine follows it with its own beam or bit.
 
 #include <string>
 

@@ -61,6 +61,9 @@ struct TPlotter {
             corners = std::max(corners, static_cast<int>(std::ceil(
                                             std::numbers::pi / std::acos(1 - kMostSagitta / r))));
         }
+        // A corner at each end of both axes, so the plot reaches as far as the circle does and
+        // measures its diameter across.
+        corners = (corners + 3) / 4 * 4;
         std::vector<TMachinePoint> points;
         points.reserve(static_cast<std::size_t>(corners));
         for (int k = 0; k < corners; ++k) {

@@ -113,8 +113,9 @@ TEST(HpglDocument, DrawsACircleAsAClosedPolygonOnTheCircle) {
         const TStroke& ring = strokes[c];
         EXPECT_EQ(ring.Pen, circles[c].Pen);
         ASSERT_GE(ring.Points.size(), 17u);
+        EXPECT_EQ((ring.Points.size() - 1) % 4, 0u);
         EXPECT_EQ(ring.Points.front(), ring.Points.back());
-        double widest = 0;
+        double widest = 0, tallest = 0;
         for (std::size_t k = 0; k + 1 < ring.Points.size(); ++k) {
             const auto [x, y] = ring.Points[k];
             // Each corner on the circle, to the unit it is rounded to.
@@ -124,8 +125,11 @@ TEST(HpglDocument, DrawsACircleAsAClosedPolygonOnTheCircle) {
             const double mid = std::hypot((x + nx) / 2.0 - 2000, (y + ny) / 2.0 - 1600);
             EXPECT_GT(mid, circles[c].Radius - 1.3);
             widest = std::max(widest, std::abs(x - 2000.0));
+            tallest = std::max(tallest, std::abs(y - 1600.0));
         }
+        // The polygon reaches the circle's extremes across and up.
         EXPECT_DOUBLE_EQ(widest, circles[c].Radius);
+        EXPECT_DOUBLE_EQ(tallest, circles[c].Radius);
     }
 }
 
