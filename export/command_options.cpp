@@ -39,6 +39,14 @@ constexpr TCommandOption kCommandOptions[] = {
                             "lines cut where a label's box covers them (for cutters); DXF and "
                             "HPGL: labels as outlines instead of single strokes");
      }},
+    {TCommandKey::TextAsStrokes, "text-as-strokes", "", "", TCommandUse::Both,
+     [] {
+         return std::string(
+             "SVG and PDF: every label as single strokes in the Hershey simplex Roman font, "
+             "drawn with the ticks' pen at the label's place and cap height, and lines cut where "
+             "a label's box covers them (for engravers); not with --text-as-paths. A character "
+             "that font lacks (it holds ASCII alone) is an error");
+     }},
     {TCommandKey::DxfVersion, "dxf-version", "", "VERSION", TCommandUse::Both,
      [] {
          return "the DXF file's version: " + DxfVersionList() + Default(kDxfVersions[0].Name) +
@@ -48,8 +56,9 @@ constexpr TCommandOption kCommandOptions[] = {
     {TCommandKey::Sheet, "sheet", "", "TABLE", TCommandUse::SheetOnly,
      [] {
          return std::string(
-             "a sheet: every scale of the table TABLE on PDF pages (or one SVG page), each at "
-             "its true size and exactly as its own export draws it, in the table's order. TABLE "
+             "a sheet: every scale of the table TABLE on PDF pages (or one page of an SVG, a DXF "
+             "file or an HPGL plot), each at its true size and exactly as its own export draws "
+             "it, in the table's order. TABLE "
              "is a CSV file (comma or semicolon separated, UTF-8), an .ods or .xlsx spreadsheet "
              "(FILE.ods:SHEET for a sheet other than the first) or - for standard input. A "
              "header row names the columns (below), then one scale a row");

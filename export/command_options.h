@@ -16,6 +16,7 @@
 // The options of the command itself, which describe the file or the sheet rather than a scale.
 enum class TCommandKey {
     TextAsPaths,
+    TextAsStrokes,
     DxfVersion,
     Sheet,
     Page,

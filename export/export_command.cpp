@@ -225,6 +225,7 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
         }
     }
     sheet.TextAsPaths = IsSet(parser, TCommandKey::TextAsPaths);
+    sheet.TextAsStrokes = IsSet(parser, TCommandKey::TextAsStrokes);
 
     command.OutputPath = ValueOf(parser, TCommandKey::Output);
     if (command.OutputPath.empty()) {
@@ -265,12 +266,14 @@ TExportCommand ParseScaleCommand(const QCommandLineParser& parser) {
             return UsageError(*problem);
         }
     }
-    if (const auto problem = ResolveScale(choice, OptionName(ring.Key))) {
+    if (const auto problem = ResolveScale(choice, OptionName(ring.Key), OptionName(TScaleKey::Hole),
+                                          OptionName(TScaleKey::Outline))) {
         return UsageError(*problem);
     }
     TExportCommand command;
     command.Picture = std::move(choice.Picture);
     command.Picture.TextAsPaths = IsSet(parser, TCommandKey::TextAsPaths);
+    command.Picture.TextAsStrokes = IsSet(parser, TCommandKey::TextAsStrokes);
     command.OutputPath = ValueOf(parser, TCommandKey::Output);
     if (command.OutputPath.empty()) {
         return NoOutput();
@@ -283,6 +286,15 @@ TExportCommand ParseScaleCommand(const QCommandLineParser& parser) {
     command.Picture.Format = *format;
     if (const auto problem = ReadDxfVersion(parser, *format, command.Picture.DxfVersion)) {
         return UsageError(*problem);
+    }
+    if (*format == TExportFormat::Png) {
+        // A PNG is the window's picture, which has no cuts and no other kind of label.
+        for (const auto key : {TScaleKey::Hole, TScaleKey::Outline}) {
+            if (parser.isSet(OptionText(ScaleSetting(key).Option))) {
+                return UsageError(OptionName(key) +
+                                  " is a line to cut, drawn in vector files: not in a PNG");
+            }
+        }
     }
     if (const std::optional<std::string> broken = FormatLimitBroken(command.Picture)) {
         return UsageError(*broken);
@@ -322,6 +334,11 @@ TExportCommand ParseExportCommand(const std::vector<std::string>& arguments) {
     if (!parser.positionalArguments().isEmpty()) {
         return UsageError("unexpected argument '" + ToBytes(parser.positionalArguments().first()) +
                           "'");
+    }
+    if (IsSet(parser, TCommandKey::TextAsPaths) && IsSet(parser, TCommandKey::TextAsStrokes)) {
+        return UsageError(OptionName(TCommandKey::TextAsPaths) + " and " +
+                          OptionName(TCommandKey::TextAsStrokes) +
+                          " cannot be combined: a label is drawn one way");
     }
     if (IsSet(parser, TCommandKey::Sheet)) {
         // Each row of the table is one scale: what describes a single scale comes from there.

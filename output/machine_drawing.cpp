@@ -3,6 +3,7 @@
 
 #include "output/machine_drawing.h"
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -13,6 +14,7 @@
 
 #include "errors/exceptions.h"
 #include "output/export_lengths.h"
+#include "paint/stroke_font.h"
 
 namespace {
 
@@ -62,9 +64,9 @@ private:
 
 class TMachineShapes {
 public:
-    TMachineShapes(TMachineDrawing& drawing, const TTilePlacement& place, TLabelLines labels,
+    TMachineShapes(TMachineDrawing& drawing, const TTilePlacement& place, TTextStrokes* strokes,
                    TTextOutlines& outlines)
-        : drawing_(drawing), place_(place), labels_(labels), outlines_(outlines) {}
+        : drawing_(drawing), place_(place), strokes_(strokes), outlines_(outlines) {}
 
     void operator()(const TPageFill&) {} // a cutter does not fill; the lines are cut already
     void operator()(const TPageEllipse& e) {
@@ -84,12 +86,19 @@ public:
                                   false,
                                   place_.Length(line.PenWidth)});
     }
+    // Single strokes when the labels are in them, else the glyphs' outlines (which are no
+    // lines of the drawing: a hairline each).
     void operator()(const TPageText& text) {
-        switch (labels_) {
-        case TLabelLines::Strokes: // single strokes come with the stroke font
-        case TLabelLines::Outlines:
+        if (strokes_ == nullptr) {
             Append(place_.Contours(outlines_(text), TMachineJob::Engrave, 0));
             return;
+        }
+        for (const QPolygonF& stroke : (*strokes_)(text)) {
+            TMachinePath path{TMachineJob::Engrave, {}, false, place_.Length(kStrokePenWidth)};
+            for (const QPointF& p : stroke) {
+                path.Points.push_back(place_.Point(p.x(), p.y()));
+            }
+            drawing_.Paths.push_back(std::move(path));
         }
     }
 
@@ -102,7 +111,7 @@ private:
 
     TMachineDrawing& drawing_;
     const TTilePlacement& place_;
-    TLabelLines labels_;
+    TTextStrokes* strokes_; // null: labels as outlines
     TTextOutlines& outlines_;
 };
 
@@ -118,6 +127,10 @@ TMachineDrawing MachineDrawingOf(const TVectorDocument& document, std::size_t pa
     drawing.Width = document.Width * millimetresPerUnit;
     drawing.Height = document.Height * millimetresPerUnit;
     TTextOutlines outlines;
+    std::optional<TTextStrokes> strokes;
+    if (labels == TLabelLines::Strokes) {
+        strokes.emplace();
+    }
     const TVectorPageContent& content = document.Pages[page];
     for (const TPlacedTile& placed : content.Tiles) {
         const TTilePlacement place(document, placed);
@@ -129,9 +142,13 @@ TMachineDrawing MachineDrawingOf(const TVectorDocument& document, std::size_t pa
                 break;
             }
         }
-        TMachineShapes add(drawing, place, labels, outlines);
+        TMachineShapes add(drawing, place, strokes ? &*strokes : nullptr, outlines);
         for (const TPageShape& shape : shapes) {
             std::visit(add, shape);
+        }
+        for (const TPageCut& cut : placed.Tile->Cuts) {
+            drawing.Circles.push_back({TMachineJob::Cut, place.Point(cut.CentreX, cut.CentreY),
+                                       place.Length(cut.Radius), 0});
         }
     }
     for (const TPageMark& mark : content.Marks) {

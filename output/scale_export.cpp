@@ -58,10 +58,12 @@ std::string RenderVector(const TScaleExport& picture) {
     document.Title = kExportDocumentTitle;
     document.Creator = kExportCreator;
     document.TextAsPaths = picture.TextAsPaths;
+    document.TextAsStrokes = picture.TextAsStrokes;
     return WriteExportDocument(picture.Format, document, picture.DxfVersion);
 }
 
-// The one page of a file that holds one, as a machine follows it.
+// The one page of a file that holds one, as a machine follows it: labels as single strokes
+// unless outlines are asked for.
 TMachineDrawing OnlyPageForMachines(TExportFormat format, const TVectorDocument& document) {
     if (document.Pages.size() != 1) {
         throw Exception(std::string("One page is all ") + FormatName(format).Named +
@@ -112,8 +114,18 @@ std::string ExtensionList(std::span<const TExportFormat> formats) {
 TVectorTile PaintScaleTile(const TScaleExport& picture) {
     const TScaleDrawing drawing = TScaleDrawing::Prepare(
         picture.Width, picture.Height, picture.Entries, {0, 0, picture.Width, picture.Height});
-    return PaintVectorTile(picture.Width, picture.Height, picture.Dpi, picture.TextAsPaths,
-                           std::cref(drawing));
+    TVectorTile tile =
+        PaintVectorTile(picture.Width, picture.Height, picture.Dpi,
+                        picture.TextAsPaths || picture.TextAsStrokes, std::cref(drawing));
+    // The rings' centre, which the raster's ring pixels surround.
+    const TScaleLayout layout = ComputeScaleLayout(picture.Width, picture.Height);
+    for (const double radius : {picture.HoleRadius, picture.OutlineRadius}) {
+        if (radius > 0) {
+            tile.Cuts.push_back(
+                {static_cast<double>(layout.CenterX), static_cast<double>(layout.CenterY), radius});
+        }
+    }
+    return tile;
 }
 
 std::string RenderScaleExport(const TScaleExport& picture) {

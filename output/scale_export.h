@@ -77,7 +77,10 @@ struct TScaleExport {
     int Height = kFirstPictureHeight;
     double Dpi = kDefaultDpi; // picture pixels per inch on a page, and the density a PNG states
     TExportFormat Format = TExportFormat::Png;
-    bool TextAsPaths = false; // SVG, PDF, DXF and HPGL: labels as glyph outlines
+    bool TextAsPaths = false;   // SVG, PDF, DXF and HPGL: labels as glyph outlines
+    bool TextAsStrokes = false; // SVG and PDF: labels as single strokes, not with TextAsPaths
+    // SVG and PDF: circles to cut about the ring's centre, radius in picture pixels; 0 for none.
+    double HoleRadius = 0, OutlineRadius = 0;
     TDxfVersion DxfVersion = kDxfVersions[0].Version;
 };
 

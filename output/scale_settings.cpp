@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 #include "output/export_lengths.h"
 #include "paint/bitmap.h"
+#include "scale/scale_geometry.h"
 
 namespace {
 
@@ -130,6 +132,39 @@ bool ReadRingDiameter(std::string_view text, TScaleChoice& choice) {
     return true;
 }
 
+// A cut's diameter: a length, as the ring's is; its size in pixels waits for the dpi.
+template <std::optional<double> TScaleChoice::*Inches, std::string TScaleChoice::*Given>
+bool ReadCutDiameter(std::string_view text, TScaleChoice& choice) {
+    const std::optional<double> inches = ReadLengthInInches(text);
+    if (!inches || !(*inches > 0)) {
+        return false;
+    }
+    choice.*Inches = *inches;
+    choice.*Given = std::string(text);
+    return true;
+}
+
+std::string RefuseLength(std::string_view name, std::string_view given) {
+    return Wants(name, std::string("a length such as ") + kLengthExamples, given);
+}
+
+// The circle of `inches` across about the ring's centre, in the scale's pixels; or why it does
+// not fit the drawing area, which is all a vector file's page or a sheet's tile shows.
+std::optional<std::string> PlaceCut(const TScaleExport& picture, double inches,
+                                    std::string_view name, const std::string& given,
+                                    double& radius) {
+    const TScaleLayout layout = ComputeScaleLayout(picture.Width, picture.Height);
+    const double room = std::min({layout.CenterX, picture.Width - layout.CenterX, layout.CenterY,
+                                  picture.Height - layout.CenterY});
+    radius = inches * picture.Dpi / 2;
+    if (!(radius <= room)) {
+        return std::string(name) + " " + given + " is " + ShownMeasure(inches * 25.4) +
+               " mm across, larger than the drawing area holds about the ring's centre: at most " +
+               Shown(2 * room / picture.Dpi * 25.4) + " mm at " + Shown(picture.Dpi) + " dpi";
+    }
+    return std::nullopt;
+}
+
 bool ReadCopies(std::string_view text, TScaleChoice& choice) {
     const std::optional<int> copies = ReadCount(text, 1, kMaxSheetCopies);
     if (!copies) {
@@ -193,6 +228,27 @@ constexpr TScaleSetting kScaleSettings[] = {
      [](std::string_view name, std::string_view given) {
          return Wants(name, std::string("a length such as ") + kLengthExamples, given);
      }},
+    {TScaleKey::Hole, "hole", "hole", "LENGTH", "",
+     [] {
+         return "SVG and PDF: a shaft hole LENGTH across about the ring's centre, to be cut "
+                "through: a red hairline (" +
+                std::string(kLengthExamples) + "; a plain number is in mm)";
+     },
+     [] {
+         return "a length as for " + OptionName(TScaleKey::Hole) +
+                ": the shaft hole (default: none)";
+     },
+     ReadCutDiameter<&TScaleChoice::HoleInches, &TScaleChoice::HoleGiven>, RefuseLength},
+    {TScaleKey::Outline, "outline", "outline", "LENGTH", "",
+     [] {
+         return std::string("SVG and PDF: a round dial's or washer's edge LENGTH across about the "
+                            "ring's centre, to be cut: a red hairline, within the drawing area");
+     },
+     [] {
+         return "a length as for " + OptionName(TScaleKey::Outline) +
+                ": the dial's edge (default: none)";
+     },
+     ReadCutDiameter<&TScaleChoice::OutlineInches, &TScaleChoice::OutlineGiven>, RefuseLength},
     {TScaleKey::Size, "size", "size", "WIDTHxHEIGHT", "",
      [] {
          return "drawing area in pixels, each side 1 to " + std::to_string(kMaxRasterSide) +
@@ -271,7 +327,8 @@ std::optional<std::string> ReadSetting(const TScaleSetting& setting, std::string
     return setting.Refusal(name, given);
 }
 
-std::optional<std::string> ResolveScale(TScaleChoice& choice, std::string_view ringName) {
+std::optional<std::string> ResolveScale(TScaleChoice& choice, std::string_view ringName,
+                                        std::string_view holeName, std::string_view outlineName) {
     if (choice.Caption) {
         // The caption is drawn in the markings' text's place; the numbering stays the markings'.
         choice.Picture.Entries.MarkingsCaption = *choice.Caption;
@@ -284,6 +341,17 @@ std::optional<std::string> ResolveScale(TScaleChoice& choice, std::string_view r
             return dpi.Problem;
         }
         choice.Picture.Dpi = dpi.Dpi;
+    }
+    const std::tuple<const std::optional<double>&, std::string_view, const std::string&, double&>
+        cuts[] = {
+            {choice.HoleInches, holeName, choice.HoleGiven, choice.Picture.HoleRadius},
+            {choice.OutlineInches, outlineName, choice.OutlineGiven, choice.Picture.OutlineRadius}};
+    for (const auto& [inches, name, given, radius] : cuts) {
+        if (inches) {
+            if (auto problem = PlaceCut(choice.Picture, *inches, name, given, radius)) {
+                return problem;
+            }
+        }
     }
     return std::nullopt;
 }

@@ -29,6 +29,8 @@ struct TScaleChoice {
     std::optional<std::string> Caption;
     std::optional<double> RingInches; // the ring diameter, and the text it was given as
     std::string RingGiven;
+    std::optional<double> HoleInches, OutlineInches; // the cuts' diameters, and their texts
+    std::string HoleGiven, OutlineGiven;
 };
 
 // The settings of one scale, in the order of kScaleSettings: first those that are columns of a
@@ -43,11 +45,13 @@ enum class TScaleKey {
     Markings,
     Limits,
     RingDiameter,
+    Hole,
+    Outline,
     Size,
     Copies,
     Dpi
 };
-inline constexpr std::size_t kSheetColumnCount = 10;
+inline constexpr std::size_t kSheetColumnCount = 12;
 using TSheetColumn = TScaleKey; // only the first kSheetColumnCount
 
 struct TScaleSetting {
@@ -78,10 +82,12 @@ std::string ColumnName(TScaleKey key);
 std::optional<std::string> ReadSetting(const TScaleSetting& setting, std::string_view name,
                                        std::string_view given, TScaleChoice& choice);
 
-// The scale the settings describe: the caption in the markings' text's place, and the dpi that
-// prints the ring diameter for the drawing area, `ringName` naming where it was typed. Returns
-// the problem, or nothing.
-std::optional<std::string> ResolveScale(TScaleChoice& choice, std::string_view ringName);
+// The scale the settings describe: the caption in the markings' text's place, the dpi that
+// prints the ring diameter for the drawing area, `ringName` naming where it was typed, and the
+// cuts, which must lie within the drawing area (`holeName` and `outlineName` name where they
+// were typed). Returns the problem, or nothing.
+std::optional<std::string> ResolveScale(TScaleChoice& choice, std::string_view ringName,
+                                        std::string_view holeName, std::string_view outlineName);
 
 // The help's list of the columns of a sheet's table, each with what it holds.
 std::string ColumnsHelp();

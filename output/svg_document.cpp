@@ -6,14 +6,22 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "output/export_lengths.h"
 #include "output/fixed_point.h"
 #include "paint/scale_font.h"
+#include "paint/stroke_font.h"
 
 namespace {
+
+// How the labels are written: as single strokes, as outlines, or (neither) as text.
+struct TLabelPaths {
+    std::optional<TTextStrokes> Strokes;
+    std::optional<TTextOutlines> Outlines;
+};
 
 // Fixed point with at most six decimals: picture coordinates are whole or half pixels, or
 // slanted lines' fractions, for which a millionth of a pixel is plenty.
@@ -102,14 +110,14 @@ std::string PathData(const QPainterPath& path) {
     return d;
 }
 
-void Write(std::string& svg, const TPageFill& fill, TTextOutlines*) {
+void Write(std::string& svg, const TPageFill& fill, TLabelPaths&) {
     const TRect& r = fill.Rect;
     Append(svg, "<rect x=\"", std::to_string(r.Left), "\" y=\"", std::to_string(r.Top),
            "\" width=\"", std::to_string(r.Right - r.Left), "\" height=\"",
            std::to_string(r.Bottom - r.Top), "\" fill=\"", Colour(fill.Color), "\"/>\n");
 }
 
-void Write(std::string& svg, const TPageEllipse& e, TTextOutlines*) {
+void Write(std::string& svg, const TPageEllipse& e, TLabelPaths&) {
     if (e.RadiusX == e.RadiusY) {
         Append(svg, "<circle cx=\"", Number(e.CentreX), "\" cy=\"", Number(e.CentreY), "\" r=\"",
                Number(e.RadiusX));
@@ -121,16 +129,29 @@ void Write(std::string& svg, const TPageEllipse& e, TTextOutlines*) {
            std::to_string(e.PenWidth), "\"/>\n");
 }
 
-void Write(std::string& svg, const TPageLine& line, TTextOutlines*) {
+void Write(std::string& svg, const TPageLine& line, TLabelPaths&) {
     Append(svg, "<line x1=\"", Number(line.X1), "\" y1=\"", Number(line.Y1), "\" x2=\"",
            Number(line.X2), "\" y2=\"", Number(line.Y2), "\" stroke=\"", Colour(clBlack),
            "\" stroke-width=\"", std::to_string(line.PenWidth), "\"/>\n");
 }
 
-// Labels as outlines when `outlines` is given, else as text.
-void Write(std::string& svg, const TPageText& text, TTextOutlines* outlines) {
-    if (outlines != nullptr) {
-        const QPainterPath shape = (*outlines)(text);
+// Labels as single strokes or as outlines when either is given, else as text.
+void Write(std::string& svg, const TPageText& text, TLabelPaths& labels) {
+    if (labels.Strokes) {
+        std::string d;
+        for (const QPolygonF& stroke : (*labels.Strokes)(text)) {
+            for (qsizetype i = 0; i < stroke.size(); ++i) {
+                Append(d, i == 0 ? "M" : "L", Number(stroke[i].x()), " ", Number(stroke[i].y()));
+            }
+        }
+        if (!d.empty()) {
+            Append(svg, "<path d=\"", d, "\" fill=\"none\" stroke=\"", Colour(text.Color),
+                   "\" stroke-width=\"", std::to_string(kStrokePenWidth), "\"/>\n");
+        }
+        return;
+    }
+    if (labels.Outlines) {
+        const QPainterPath shape = (*labels.Outlines)(text);
         if (!shape.isEmpty()) {
             Append(svg, "<path d=\"", PathData(shape), "\" fill=\"", Colour(text.Color),
                    "\" fill-rule=\"", shape.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd",
@@ -148,9 +169,14 @@ std::string ClipId(const TVectorTile& tile) {
     return "tile-" + std::to_string(tile.Width) + "x" + std::to_string(tile.Height);
 }
 
-void WriteShapes(std::string& svg, const TVectorTile& tile, TTextOutlines* outlines) {
+void WriteShapes(std::string& svg, const TVectorTile& tile, TLabelPaths& labels) {
     for (const TPageShape& shape : tile.Shapes) {
-        std::visit([&](const auto& s) { Write(svg, s, outlines); }, shape);
+        std::visit([&](const auto& s) { Write(svg, s, labels); }, shape);
+    }
+    for (const TPageCut& cut : tile.Cuts) {
+        Append(svg, "<circle cx=\"", Number(cut.CentreX), "\" cy=\"", Number(cut.CentreY),
+               "\" r=\"", Number(cut.Radius), "\" fill=\"none\" stroke=\"", Colour(kCutColor),
+               "\" stroke-width=\"", Number(kHairlineInches * tile.Dpi), "\"/>\n");
     }
 }
 
@@ -193,18 +219,22 @@ std::string SvgDocument(const TVectorDocument& document) {
     Append(svg, "<g font-family=\"'", Escaped(ScaleFontFamily().toStdString()),
            "', sans-serif\" font-size=\"", std::to_string(ScaleFont().pixelSize()),
            "\" stroke-linecap=\"butt\" stroke-linejoin=\"miter\">\n");
-    TTextOutlines shaped;
-    TTextOutlines* outlines = document.TextAsPaths ? &shaped : nullptr;
+    TLabelPaths labels;
+    if (document.TextAsStrokes) {
+        labels.Strokes.emplace();
+    } else if (document.TextAsPaths) {
+        labels.Outlines.emplace();
+    }
     for (const TPlacedTile& placed : page.Tiles) {
         const TVectorTile& tile = *placed.Tile;
         if (IsTheWholePage(document, placed)) {
-            WriteShapes(svg, tile, outlines);
+            WriteShapes(svg, tile, labels);
             continue;
         }
         Append(svg, "<g transform=\"translate(", Number(placed.X), " ", Number(placed.Y),
                ") scale(", Factor(document.UnitsPerInch / tile.Dpi), ")\" clip-path=\"url(#",
                ClipId(tile), ")\">\n");
-        WriteShapes(svg, tile, outlines);
+        WriteShapes(svg, tile, labels);
         svg += "</g>\n";
     }
     if (!page.Marks.empty()) {

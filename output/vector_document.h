@@ -12,11 +12,26 @@
 #include "output/export_lengths.h"
 #include "paint/page_canvas.h"
 
+// A circle to be cut through (a shaft hole, a dial's or washer's edge), in picture pixels, its
+// radius to the middle of the line. Files with colours draw it as a red hairline, what laser
+// cutters take for "cut"; it is no part of the scale's picture.
+struct TPageCut {
+    double CentreX, CentreY, Radius;
+    bool operator==(const TPageCut&) const = default;
+};
+
+// The width of a cut's hairline: a thousandth of an inch, as laser cutters want a cut line.
+inline constexpr double kHairlineInches = 0.001;
+
+// The colour of a cut line.
+inline constexpr TColor kCutColor = 0xFF0000;
+
 // One scale as page shapes: width x height picture pixels, each 1/dpi inch.
 struct TVectorTile {
     int Width = 0, Height = 0;
     double Dpi = kDefaultDpi;
     std::vector<TPageShape> Shapes;
+    std::vector<TPageCut> Cuts; // drawn after the shapes
 };
 
 // A tile on a page, its top-left corner at (X, Y) in page units.
@@ -42,10 +57,11 @@ struct TVectorPageContent {
 struct TVectorDocument {
     double Width = 0, Height = 0;
     double UnitsPerInch = kPointsPerInch;
-    std::string Title;        // the document's title
-    std::string Creator;      // the program that made it
-    bool TextAsPaths = false; // labels as glyph outlines (lines already cut by PaintVectorTile)
-    double MarkWidth = 0;     // the marks' stroke, page units
+    std::string Title;          // the document's title
+    std::string Creator;        // the program that made it
+    bool TextAsPaths = false;   // labels as glyph outlines (lines already cut by PaintVectorTile)
+    bool TextAsStrokes = false; // labels as single strokes (ditto), whatever TextAsPaths says
+    double MarkWidth = 0;       // the marks' stroke, page units
     std::vector<TVectorPageContent> Pages;
 };
 

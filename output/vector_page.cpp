@@ -21,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -34,6 +35,7 @@
 #include "output/svg_document.h"
 #include "paint/pen.h"
 #include "paint/scale_font.h"
+#include "paint/stroke_font.h"
 
 namespace {
 
@@ -49,8 +51,12 @@ std::string PdfNumber(double value) {
 // Draws the shapes in picture pixels on a painter whose transform maps them onto the page.
 class TPdfShapePainter {
 public:
-    TPdfShapePainter(QPainter& painter, bool textAsPaths)
-        : painter_(painter), textAsPaths_(textAsPaths) {}
+    TPdfShapePainter(QPainter& painter, bool textAsPaths, bool textAsStrokes = false)
+        : painter_(painter), textAsPaths_(textAsPaths) {
+        if (textAsStrokes) {
+            strokes_.emplace();
+        }
+    }
 
     void operator()(const TPageFill& fill) {
         const TRect& r = fill.Rect;
@@ -67,6 +73,14 @@ public:
         painter_.drawLine(QPointF(line.X1, line.Y1), QPointF(line.X2, line.Y2));
     }
     void operator()(const TPageText& text) {
+        if (strokes_) {
+            painter_.setPen(BlackFlatPen(kStrokePenWidth));
+            painter_.setBrush(Qt::NoBrush);
+            for (const QPolygonF& stroke : (*strokes_)(text)) {
+                painter_.drawPolyline(stroke);
+            }
+            return;
+        }
         if (textAsPaths_) {
             painter_.fillPath(outlines_(text), ToQColor(text.Color));
             return;
@@ -79,6 +93,7 @@ private:
     QPainter& painter_;
     bool textAsPaths_;
     TTextOutlines outlines_;
+    std::optional<TTextStrokes> strokes_; // labels as single strokes
 };
 
 // What Qt's PDF engine reports only as a warning, a stream it could not compress (no memory for
@@ -123,6 +138,20 @@ private:
     static inline QString firstFailure_;
 };
 
+// The tile's cuts as red hairlines, in its picture pixels.
+void PaintCuts(QPainter& painter, const TVectorTile& tile) {
+    if (tile.Cuts.empty()) {
+        return;
+    }
+    QPen pen(ToQColor(kCutColor));
+    pen.setWidthF(kHairlineInches * tile.Dpi);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const TPageCut& cut : tile.Cuts) {
+        painter.drawEllipse(QPointF(cut.CentreX, cut.CentreY), cut.Radius, cut.Radius);
+    }
+}
+
 // Without shaping a PDF's or a printout's text holds no ligature glyphs ("ff" as one), so that a
 // viewer's search and copy find the words as typed.
 QFont UnshapedScaleFont() {
@@ -148,7 +177,7 @@ void PlaceTile(QPainter& painter, const TVectorTile& tile, QPointF topLeft, doub
 void PaintPdfPages(QPainter& painter, QPdfWriter& writer, const TVectorDocument& document) {
     const double pageScale = kPointsPerInch / document.UnitsPerInch;
     painter.setFont(UnshapedScaleFont());
-    TPdfShapePainter draw(painter, document.TextAsPaths);
+    TPdfShapePainter draw(painter, document.TextAsPaths, document.TextAsStrokes);
     for (std::size_t p = 0; p < document.Pages.size(); ++p) {
         if (p > 0 && !writer.newPage()) {
             throw Exception("Cannot start page " + std::to_string(p + 1) + " of the PDF");
@@ -167,6 +196,7 @@ void PaintPdfPages(QPainter& painter, QPdfWriter& writer, const TVectorDocument&
             for (const TPageShape& shape : tile.Shapes) {
                 std::visit(draw, shape);
             }
+            PaintCuts(painter, tile);
             if (!wholePage) {
                 painter.restore();
             }
@@ -266,7 +296,7 @@ TVectorTile PaintVectorTile(int width, int height, double dpi, bool textAsPaths,
     if (textAsPaths) {
         canvas.CutLinesUnderLaterLabelBoxes();
     }
-    return {width, height, dpi, canvas.Shapes()};
+    return {width, height, dpi, canvas.Shapes(), {}};
 }
 
 void PaintTileShapes(QPainter& painter, const TVectorTile& tile, bool textAsPaths) {
@@ -288,6 +318,20 @@ void PaintTileAt(QPainter& painter, const TVectorTile& tile, QPointF topLeft, do
 }
 
 std::string WriteVectorDocument(TVectorFormat format, const TVectorDocument& document) {
+    if (document.TextAsStrokes) {
+        // A label the stroke font cannot draw fails here, before a PDF's painter is begun: a
+        // failure while it paints leaves the painter to leak rather than end it.
+        TTextStrokes strokes;
+        for (const TVectorPageContent& page : document.Pages) {
+            for (const TPlacedTile& placed : page.Tiles) {
+                for (const TPageShape& shape : placed.Tile->Shapes) {
+                    if (const auto* text = std::get_if<TPageText>(&shape)) {
+                        strokes(*text);
+                    }
+                }
+            }
+        }
+    }
     if (format == TVectorFormat::Svg) {
         if (document.Pages.size() != 1) {
             throw Exception("An SVG holds one page, not " + std::to_string(document.Pages.size()));

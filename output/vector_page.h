@@ -22,9 +22,9 @@ class QPainter;
 
 enum class TVectorFormat { Svg, Pdf };
 
-// Paints the tile through a page canvas (see page_canvas.h). With `textAsPaths`, lines are also
-// cut where a label box painted after them covers them. When `paint` throws, the failure passes
-// on.
+// Paints the tile through a page canvas (see page_canvas.h). With `textAsPaths` (labels as
+// outlines or as strokes), lines are also cut where a label box painted after them covers them.
+// When `paint` throws, the failure passes on.
 TVectorTile PaintVectorTile(int width, int height, double dpi, bool textAsPaths,
                             const std::function<void(TCanvas&)>& paint);
 

@@ -11,7 +11,10 @@
 #include <QFontMetricsF>
 #include <QPointF>
 
+// A C header that does not declare its functions C's itself.
+extern "C" {
 #include <hersheyfont.h>
+}
 
 #include "errors/exceptions.h"
 #include "errors/utf8.h"
@@ -95,6 +98,8 @@ const std::vector<QPolygonF>& TTextStrokes::Laid(const std::string& text) {
     double advance = 0;
     double left = std::numeric_limits<double>::max();
     double right = std::numeric_limits<double>::lowest();
+    double top = 0; // the ink's extent above and below the baseline
+    double bottom = 0;
     for (std::size_t at = 0; at < text.size();) {
         const TUtf8Character c = Utf8CharacterAt(text, at);
         const std::size_t length = std::max<std::size_t>(c.Length, 1);
@@ -112,6 +117,8 @@ const std::vector<QPolygonF>& TTextStrokes::Laid(const std::string& text) {
                 const double x = advance + path->verts[v].x;
                 left = std::min(left, x);
                 right = std::max(right, x);
+                top = std::max<double>(top, path->verts[v].y);
+                bottom = std::min<double>(bottom, path->verts[v].y);
                 stroke << QPointF(x, path->verts[v].y);
             }
             strokes.push_back(std::move(stroke));
@@ -120,17 +127,26 @@ const std::vector<QPolygonF>& TTextStrokes::Laid(const std::string& text) {
         at += length;
     }
     // Into picture pixels from the cell's left end of the baseline, y down: the scale font's
-    // cap height, the ink's middle on the cell's middle, and no stroke's ink past the cell.
+    // cap height, the ink's middle on the cell's middle, and no stroke's ink past the cell. A
+    // mark that reaches higher or lower than the cell (a bracket, a bar) makes the whole label
+    // smaller, on the same baseline; a label wider than its cell is narrowed.
     static const double capHeight = FontCapHeight();
     const QFont font = ScaleFont();
-    const double scale = QFontMetricsF(font).capHeight() / capHeight;
-    const double cellWidth = TextShapesOf(font).Of(text).Width;
-    const double room = std::max(cellWidth - kStrokePenWidth, 0.0);
+    const TShapedText& cell = TextShapesOf(font).Of(text);
+    const double half = kStrokePenWidth / 2.0;
+    double scale = QFontMetricsF(font).capHeight() / capHeight;
+    if (top * scale > cell.Ascent - half) {
+        scale = std::max(cell.Ascent - half, 0.0) / top;
+    }
+    if (-bottom * scale > cell.Height - cell.Ascent - half) {
+        scale = std::max(cell.Height - cell.Ascent - half, 0.0) / -bottom;
+    }
+    const double room = std::max(cell.Width - 2 * half, 0.0);
     const double inkWidth = right - left;
     const double across = inkWidth * scale > room ? room / inkWidth : scale;
     for (QPolygonF& stroke : strokes) {
         for (QPointF& p : stroke) {
-            p = QPointF(cellWidth / 2 + (p.x() - (left + right) / 2) * across, -p.y() * scale);
+            p = QPointF(cell.Width / 2.0 + (p.x() - (left + right) / 2) * across, -p.y() * scale);
         }
     }
     return laid_.emplace(text, std::move(strokes)).first->second;

@@ -104,6 +104,7 @@ TSheetScale ReadSheetScale(const TSheetRow& row, const TSheetExport& sheet) {
     TScaleChoice choice;
     choice.Picture.Format = sheet.Format;
     choice.Picture.TextAsPaths = sheet.TextAsPaths;
+    choice.Picture.TextAsStrokes = sheet.TextAsStrokes;
     for (std::size_t column = 0; column < kSheetColumnCount; ++column) {
         if (const std::optional<std::string>& given = row.Cells[column]) {
             const TScaleSetting& setting = ScaleSettings()[column];
@@ -112,7 +113,9 @@ TSheetScale ReadSheetScale(const TSheetRow& row, const TSheetExport& sheet) {
             }
         }
     }
-    if (const auto problem = ResolveScale(choice, ColumnName(TScaleKey::RingDiameter))) {
+    if (const auto problem =
+            ResolveScale(choice, ColumnName(TScaleKey::RingDiameter), ColumnName(TScaleKey::Hole),
+                         ColumnName(TScaleKey::Outline))) {
         FailRow(sheet, row.Line, *problem);
     }
     return {std::move(choice.Picture), choice.Copies, row.Line};
@@ -246,6 +249,7 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table,
     document.Title = kExportDocumentTitle;
     document.Creator = kExportCreator;
     document.TextAsPaths = sheet.TextAsPaths;
+    document.TextAsStrokes = sheet.TextAsStrokes;
     document.MarkWidth = kCutMarkWidth;
     document.Pages.resize(static_cast<std::size_t>(layout.Pages));
     for (std::size_t k = 0; k < placedTiles.size(); ++k) {

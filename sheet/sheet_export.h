@@ -39,6 +39,7 @@ struct TSheetExport {
     double Gap = 5 * kPointsPerMillimetre;     // points
     bool CutMarks = false;
     bool TextAsPaths = false;
+    bool TextAsStrokes = false;
     TExportFormat Format = kSheetFormats[0];
     TDxfVersion DxfVersion = kDxfVersions[0].Version;
 };

@@ -10,11 +10,14 @@
 #include <variant>
 #include <vector>
 
+#include <QPointF>
+#include <QPolygonF>
 #include <gtest/gtest.h>
 
 #include "output/export_lengths.h"
 #include "output/machine_drawing.h"
 #include "output/scale_export.h"
+#include "paint/stroke_font.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ bool StrictlyInside(const TMachinePoint& p, double left, double top, double righ
 TEST(MachineDrawing, ARingIsACircleInMillimetresAboutItsCentre) {
     // The raster's ring pixels run over x 20..219 and y 40..239: its stroke's centre is the
     // middle of that run, 120 px and 140 px, and its radius 99.5 px.
-    TVectorTile tile{400, 300, kTenPerMillimetre, {*PageEllipse(20, 40, 220, 240, 2, clWhite)}};
+    TVectorTile tile{400, 300, kTenPerMillimetre, {*PageEllipse(20, 40, 220, 240, 2, clWhite)}, {}};
     TVectorDocument document = PageOfOneTile(tile);
     const TMachineDrawing drawing = MachineDrawingOf(document, 0, TLabelLines::Outlines);
     EXPECT_DOUBLE_EQ(drawing.Width, 40);
@@ -61,7 +64,7 @@ TEST(MachineDrawing, TheOuterRingHasTheDiameterAsked) {
 }
 
 TEST(MachineDrawing, TilesOnASheetArePlacedAndMarksGoOnTheMarkJob) {
-    const TVectorTile tile{200, 200, kTenPerMillimetre, {*PageEllipse(0, 0, 101, 101, 1, clWhite)}};
+    const TVectorTile tile{200, 200, kTenPerMillimetre, {*PageEllipse(0, 0, 101, 101, 1, clWhite)}, {}};
     TVectorDocument document;
     document.Width = 595.2755906; // A4 in points
     document.Height = 841.8897638;
@@ -86,7 +89,7 @@ TEST(MachineDrawing, TilesOnASheetArePlacedAndMarksGoOnTheMarkJob) {
 }
 
 TEST(MachineDrawing, AnEllipseThatIsNoCircleIsAClosedRunOnIt) {
-    const TVectorTile tile{100, 100, kTenPerMillimetre, {*PageEllipse(0, 0, 81, 41, 1, clWhite)}};
+    const TVectorTile tile{100, 100, kTenPerMillimetre, {*PageEllipse(0, 0, 81, 41, 1, clWhite)}, {}};
     const TMachineDrawing drawing = MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Outlines);
     EXPECT_TRUE(drawing.Circles.empty());
     ASSERT_EQ(drawing.Paths.size(), 1u);
@@ -111,7 +114,7 @@ TEST(MachineDrawing, LinesAreCutWhereALaterLabelSitsAndFillsAreDropped) {
     const auto* box = std::get_if<TPageFill>(&shapes[1]);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->LabelBox);
-    const TVectorTile tile{300, 100, kTenPerMillimetre, shapes};
+    const TVectorTile tile{300, 100, kTenPerMillimetre, shapes, {}};
     for (const TLabelLines labels : {TLabelLines::Outlines, TLabelLines::Strokes}) {
         const TMachineDrawing drawing = MachineDrawingOf(PageOfOneTile(tile), 0, labels);
         const double left = box->Rect.Left / 10.0, top = box->Rect.Top / 10.0;
@@ -141,6 +144,77 @@ TEST(MachineDrawing, LinesAreCutWhereALaterLabelSitsAndFillsAreDropped) {
                 EXPECT_TRUE(StrictlyInside(p, left, top, right, bottom)) << p.X << ", " << p.Y;
             }
         }
+    }
+}
+
+TEST(MachineDrawing, EveryLabelsStrokesLieWithinItsBoxInTheNormalDrawing) {
+    struct TCase {
+        int Markings;
+        std::string Caption;
+        int Width, Height;
+    };
+    const TCase cases[] = {
+        {kMarkingsHz, kCaptionHz, 417, 278},
+        {kMarkingsRpm, kCaptionRpm, 417, 278},
+        {kMarkingsHz, "Gain, dB (log) gjpqy", 900, 500},
+        {kMarkingsRpm, "#%&*@[]{}|~", 600, 400},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        TScaleExport picture;
+        picture.Entries.MarkingsIndex = c.Markings;
+        picture.Entries.MarkingsCaption = c.Caption;
+        picture.Width = c.Width;
+        picture.Height = c.Height;
+        picture.TextAsStrokes = true;
+        const TVectorTile tile = PaintScaleTile(picture);
+        TTextStrokes strokes;
+        const TPageFill* box = nullptr;
+        int labels = 0;
+        for (const TPageShape& shape : tile.Shapes) {
+            if (const auto* fill = std::get_if<TPageFill>(&shape); fill && fill->LabelBox) {
+                box = fill;
+            }
+            const auto* text = std::get_if<TPageText>(&shape);
+            if (text == nullptr) {
+                continue;
+            }
+            ASSERT_NE(box, nullptr);
+            ++labels;
+            // The stroke's ink, half the pen either side of its centre line, stays in the box.
+            const double half = kStrokePenWidth / 2.0;
+            for (const QPolygonF& stroke : strokes(*text)) {
+                for (const QPointF& p : stroke) {
+                    EXPECT_GE(p.x() - half, box->Rect.Left - 1e-9) << text->Text;
+                    EXPECT_LE(p.x() + half, box->Rect.Right + 1e-9) << text->Text;
+                    EXPECT_GE(p.y() - half, box->Rect.Top - 1e-9) << text->Text;
+                    EXPECT_LE(p.y() + half, box->Rect.Bottom + 1e-9) << text->Text;
+                }
+            }
+            box = nullptr;
+        }
+        EXPECT_EQ(labels, 11); // ten numbers and the caption
+    }
+}
+
+TEST(MachineDrawing, LabelsAsStrokesAreOpenLinesWithTheTicksPen) {
+    TScaleExport picture;
+    picture.Dpi = kTenPerMillimetre;
+    const TVectorTile tile = PaintScaleTile(picture);
+    const TMachineDrawing strokes = MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Strokes);
+    const TMachineDrawing outlines =
+        MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Outlines);
+    // The same lines and rings either way; the labels differ.
+    EXPECT_EQ(strokes.Circles, outlines.Circles);
+    const auto closed = [](const TMachineDrawing& d) {
+        return std::count_if(d.Paths.begin(), d.Paths.end(),
+                             [](const TMachinePath& p) { return p.Closed; });
+    };
+    EXPECT_EQ(closed(strokes), 0);
+    EXPECT_GT(closed(outlines), 11);
+    for (const TMachinePath& path : strokes.Paths) {
+        EXPECT_GE(path.Points.size(), 2u);
+        EXPECT_GE(path.PenWidth, 0.1 - 1e-12); // no thinner than the ticks' 1-pixel pen
     }
 }
 
