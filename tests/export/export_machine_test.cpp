@@ -143,6 +143,44 @@ TEST(ExportMachine, EzdxfReadsTheDxfWholeInMillimetresWithoutText) {
     }
 }
 
+// The labels are single strokes, open polylines, unless outlines are asked for, whose contours
+// are closed; the hole and the outline are circles on the red CUT layer.
+TEST(ExportMachine, TheDxfsLabelsAreStrokesOrOutlinesAndItsCutsRedCircles) {
+    const struct {
+        const char* Name;
+        QStringList Arguments;
+        bool Closed;
+    } cases[] = {{"strokes", {}, false}, {"outlines", {"--text-as-paths"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir folder;
+        const TRun run = RunProgram(QStringList{"--ring-diameter", "30mm", "--hole", "6mm",
+                                                "--outline", "34mm", "-o", "dial.dxf"} +
+                                        c.Arguments,
+                                    folder.path());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const QJsonObject dxf = ReadDxf(folder.filePath("dial.dxf"));
+        EXPECT_TRUE(dxf["errors"].toArray().isEmpty()) << Joined(dxf["errors"].toArray());
+        EXPECT_TRUE(dxf["fixes"].toArray().isEmpty()) << Joined(dxf["fixes"].toArray());
+        const QJsonArray polylines = dxf["polylines"].toArray();
+        ASSERT_FALSE(polylines.isEmpty());
+        for (const QJsonValue& polyline : polylines) {
+            EXPECT_EQ(polyline["closed"].toBool(), c.Closed);
+            EXPECT_EQ(polyline["layer"].toString(), "ENGRAVE");
+        }
+        std::vector<double> cuts;
+        for (const QJsonValue& circle : dxf["circles"].toArray()) {
+            if (circle["layer"].toString() == "CUT") {
+                cuts.push_back(2 * circle["r"].toDouble());
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        ASSERT_EQ(cuts.size(), 2u);
+        EXPECT_NEAR(cuts[0], 6, 1e-6);
+        EXPECT_NEAR(cuts[1], 34, 1e-6);
+    }
+}
+
 // The DXF turns the page over (its y points up): every line of the SVG of the same scale has its
 // direction among the DXF's lines, as a drawing that is not mirrored has.
 TEST(ExportMachine, TheDxfsLinesRunAsTheSvgsDo) {

@@ -7,7 +7,8 @@ Reads the file through ezdxf's recover reader, which reports what it had to repa
 the document, and prints: the version, every error and fix of both, the header's units and
 extents, the units ezdxf takes the drawing to be in, the extents ezdxf works out from the
 entities, the layers with their colours, the model space's entities counted by type, and the
-circles and straight lines (polyline pieces apart) with their layers. Warnings ezdxf logs while
+circles, straight lines (polyline pieces apart) and polylines (whether closed, how many
+vertices) with their layers. Warnings ezdxf logs while
 it reads count as errors too.
 """
 
@@ -45,6 +46,10 @@ def main(path):
          "x2": e.dxf.end.x, "y2": e.dxf.end.y}
         for e in msp.query("LINE")
     ]
+    polylines = [
+        {"layer": e.dxf.layer, "closed": bool(e.is_closed), "vertices": len(e)}
+        for e in msp.query("POLYLINE LWPOLYLINE")
+    ]
     box = bbox.extents(msp)
     header = doc.header
     print(json.dumps({
@@ -61,6 +66,7 @@ def main(path):
         "counts": counts,
         "circles": circles,
         "lines": lines,
+        "polylines": polylines,
     }))
 
 
