@@ -53,7 +53,8 @@ struct TMachineDrawing {
 
 // Page `page` of `document` as a machine follows it, at the page's true size: each ellipse whose
 // two radii agree a circle (any other a closed run of short pieces), each line a path of two
-// points with its pen, each label the lines `labels` asks for, the page's marks on the Mark job.
+// points with its pen, each label the lines `labels` asks for, each tile's cuts (TPageCut: a
+// hole, an outline) as circles on the Cut job with no width, the page's marks on the Mark job.
 // Fills are left out, so lines lose what a later label box painted over them; each tile's first
 // ring gives its centre. Throws what the labels' font throws (a character it lacks).
 TMachineDrawing MachineDrawingOf(const TVectorDocument& document, std::size_t page,

@@ -146,7 +146,8 @@ void Write(std::string& svg, const TPageText& text, TLabelPaths& labels) {
         }
         if (!d.empty()) {
             Append(svg, "<path d=\"", d, "\" fill=\"none\" stroke=\"", Colour(text.Color),
-                   "\" stroke-width=\"", std::to_string(kStrokePenWidth), "\"/>\n");
+                   "\" stroke-width=\"", std::to_string(kStrokePenWidth),
+                   "\" stroke-linejoin=\"round\"/>\n");
         }
         return;
     }

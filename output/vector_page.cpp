@@ -74,7 +74,11 @@ public:
     }
     void operator()(const TPageText& text) {
         if (strokes_) {
-            painter_.setPen(BlackFlatPen(kStrokePenWidth));
+            // Round joins, as a tool turning in a letter's corner leaves them: a mitre's spike
+            // would reach past the stroke.
+            QPen pen = BlackFlatPen(kStrokePenWidth);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter_.setPen(pen);
             painter_.setBrush(Qt::NoBrush);
             for (const QPolygonF& stroke : (*strokes_)(text)) {
                 painter_.drawPolyline(stroke);

@@ -77,6 +77,23 @@ double FontCapHeight() {
 
 } // namespace
 
+std::optional<std::string> StrokeFontLacks(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const TUtf8Character c = Utf8CharacterAt(text, at);
+        if (c.Length == 0) {
+            return "the single-stroke font has no character for a byte that is no UTF-8, in the "
+                   "label '" +
+                   text + "'";
+        }
+        if (GlyphOf(c.Code) == nullptr) {
+            return "the single-stroke font has no character " +
+                   CharacterNamed(text, at, c.Length, c.Code) + ", in the label '" + text + "'";
+        }
+        at += c.Length;
+    }
+    return std::nullopt;
+}
+
 TTextStrokes::TTextStrokes() {
     StrokeFont();
 }
@@ -93,6 +110,11 @@ const std::vector<QPolygonF>& TTextStrokes::Laid(const std::string& text) {
     if (const auto found = laid_.find(text); found != laid_.end()) {
         return found->second;
     }
+    if (const std::optional<std::string> lacking = StrokeFontLacks(text)) {
+        std::string message = *lacking;
+        message[0] = 'T'; // a sentence of its own
+        throw Exception(message);
+    }
     // The strokes in font units, y up from the baseline, each glyph after the one before.
     std::vector<QPolygonF> strokes;
     double advance = 0;
@@ -102,15 +124,7 @@ const std::vector<QPolygonF>& TTextStrokes::Laid(const std::string& text) {
     double bottom = 0;
     for (std::size_t at = 0; at < text.size();) {
         const TUtf8Character c = Utf8CharacterAt(text, at);
-        const std::size_t length = std::max<std::size_t>(c.Length, 1);
-        const hershey_glyph* glyph = c.Length == 0 ? nullptr : GlyphOf(c.Code);
-        if (glyph == nullptr) {
-            throw Exception("The single-stroke font has no " +
-                            (c.Length == 0
-                                 ? std::string("character for a byte that is no UTF-8")
-                                 : "character " + CharacterNamed(text, at, length, c.Code)) +
-                            ", in the label '" + text + "'");
-        }
+        const hershey_glyph* glyph = GlyphOf(c.Code);
         for (const hershey_path* path = glyph->paths; path != nullptr; path = path->next) {
             QPolygonF stroke;
             for (unsigned short v = 0; v < path->nverts; ++v) {
@@ -124,7 +138,7 @@ const std::vector<QPolygonF>& TTextStrokes::Laid(const std::string& text) {
             strokes.push_back(std::move(stroke));
         }
         advance += glyph->width;
-        at += length;
+        at += c.Length;
     }
     // Into picture pixels from the cell's left end of the baseline, y down: the scale font's
     // cap height, the ink's middle on the cell's middle, and no stroke's ink past the cell. A

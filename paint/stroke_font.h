@@ -7,6 +7,7 @@
 // Hershey simplex Roman font (the "rowmans" font of Debian's hershey-fonts-data, read through
 // libhersheyfont), set where the scale font's text would be.
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,10 @@
 
 // The pen the strokes are drawn with: the ticks' pen, one picture pixel.
 inline constexpr int kStrokePenWidth = 1;
+
+// Why the single-stroke font cannot draw `text`: "the single-stroke font has no character ...",
+// naming the first it lacks; nothing when it can. Throws EFontMissing as TTextStrokes does.
+std::optional<std::string> StrokeFontLacks(const std::string& text);
 
 // The single strokes of labels, open polylines in picture pixels. A label's strokes keep the
 // scale font's cap height and baseline, and are centred across the label's cell (its box in the

@@ -16,6 +16,7 @@
 #include "errors/exceptions.h"
 #include "output/vector_page.h"
 #include "paint/scale_font.h"
+#include "paint/stroke_font.h"
 #include "sheet/sheet_source.h"
 #include "system/atomic_file.h"
 
@@ -117,6 +118,12 @@ TSheetScale ReadSheetScale(const TSheetRow& row, const TSheetExport& sheet) {
             ResolveScale(choice, ColumnName(TScaleKey::RingDiameter), ColumnName(TScaleKey::Hole),
                          ColumnName(TScaleKey::Outline))) {
         FailRow(sheet, row.Line, *problem);
+    }
+    // The one label a row may give another text; the numbers are digits, which the font has.
+    if (sheet.TextAsStrokes) {
+        if (const auto lacking = StrokeFontLacks(choice.Picture.Entries.MarkingsCaption)) {
+            FailRow(sheet, row.Line, ColumnName(TScaleKey::Caption) + ": " + *lacking);
+        }
     }
     return {std::move(choice.Picture), choice.Copies, row.Line};
 }

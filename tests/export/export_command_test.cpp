@@ -90,6 +90,47 @@ TEST(ExportCommand, EveryOptionInBothSpellings) {
     }
 }
 
+TEST(ExportCommand, CutsAndStrokesForMachines) {
+    // At 254 dpi a millimetre is ten pixels: the cuts' radii are in pixels.
+    const TExportCommand command =
+        ParseExportCommand({"--dpi", "254", "--hole", "6.35mm", "--outline=0.8in",
+                            "--text-as-strokes", "-o", "dial.pdf"});
+    ASSERT_EQ(command.Action, TExportAction::Export) << command.UsageReason;
+    EXPECT_DOUBLE_EQ(command.Picture.HoleRadius, 31.75);
+    EXPECT_DOUBLE_EQ(command.Picture.OutlineRadius, 101.6);
+    EXPECT_TRUE(command.Picture.TextAsStrokes);
+    EXPECT_FALSE(command.Picture.TextAsPaths);
+    const TExportCommand plain = ParseExportCommand({"-o", "dial.svg"});
+    EXPECT_EQ(plain.Picture.HoleRadius, 0);
+    EXPECT_EQ(plain.Picture.OutlineRadius, 0);
+    EXPECT_FALSE(plain.Picture.TextAsStrokes);
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Reason;
+    };
+    const TCase refused[] = {
+        {{"--hole", "0mm", "-o", "a.svg"},
+         "--hole wants a length such as 30mm, 1.2in, 3cm or 85pt, not '0mm'"},
+        {{"--outline", "wide", "-o", "a.svg"},
+         "--outline wants a length such as 30mm, 1.2in, 3cm or 85pt, not 'wide'"},
+        {{"--dpi", "254", "--outline", "21mm", "-o", "a.svg"},
+         "--outline 21mm is 21 mm across, larger than the drawing area holds about the ring's "
+         "centre: at most 20.8 mm at 254 dpi"},
+        {{"--hole", "3mm", "-o", "a.png"},
+         "--hole is a line to cut, drawn in vector files: not in a PNG"},
+        {{"--text-as-strokes", "--text-as-paths", "-o", "a.pdf"},
+         "--text-as-paths and --text-as-strokes cannot be combined: a label is drawn one way"},
+        {{"--sheet", "k.csv", "--hole", "3mm", "-o", "a.pdf"},
+         "--hole cannot be used with --sheet: the table's columns describe each scale"},
+    };
+    for (const TCase& c : refused) {
+        SCOPED_TRACE(c.Reason);
+        const TExportCommand failed = ParseExportCommand(c.Arguments);
+        EXPECT_EQ(failed.Action, TExportAction::UsageError);
+        EXPECT_EQ(failed.UsageReason, c.Reason);
+    }
+}
+
 TEST(ExportCommand, FormatFollowsTheFileNamesExtension) {
     struct TCase {
         std::string Path;

@@ -74,7 +74,7 @@ struct TTableCase {
 
 TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
     const std::string columns = "(the columns are caption, angle, min, max, nominal, markings, "
-                                "limits, ring_diameter, size, copies)";
+                                "limits, ring_diameter, hole, outline, size, copies)";
     // Line 7 is the sixth row: the line a fault names is the file's, header included.
     const std::string row7 = "angle,min\n300,0\n290,1\n280,2\n270,3\n260,4\nabc,5\n";
     std::string tooMany = "copies\n";
@@ -163,7 +163,7 @@ TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
          "sheet.pdf",
          false,
          "knobs.csv: the table is empty: it needs a header row naming its columns (caption, "
-         "angle, min, max, nominal, markings, limits, ring_diameter, size, copies) and a row for "
+         "angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies) and a row for "
          "each scale.\n",
          0,
          {}},
@@ -315,7 +315,7 @@ TEST(ExportSheet, TablesAsSpreadsheetsWriteThemAndTheirFaults) {
          "sheet.pdf",
          false,
          "knobs.csv:3: column 4 has no heading, but holds 'check': name it in the header (caption, "
-         "angle, min, max, nominal, markings, limits, ring_diameter, size, copies) or empty it.\n",
+         "angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies) or empty it.\n",
          0,
          {}},
         {"booleans as spreadsheets write them",
@@ -615,7 +615,7 @@ TSvgSheet ReadSvgSheet(const QString& path) {
 
 // One row of a table and the command line of the same scale's export alone.
 struct TRowCase {
-    std::string Cells; // angle, min, max, nominal, markings, limits, ring_diameter, size, copies
+    std::string Cells; // angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies
     QStringList Single;
 };
 

@@ -63,8 +63,29 @@ TEST(MachineDrawing, TheOuterRingHasTheDiameterAsked) {
     EXPECT_EQ(drawing.Centres, std::vector<TMachinePoint>{drawing.Circles[0].Centre});
 }
 
+TEST(MachineDrawing, AHoleAndAnOutlineAreCutCirclesAboutTheRingsCentre) {
+    TScaleExport picture;
+    picture.Dpi = kTenPerMillimetre;
+    picture.HoleRadius = 31.75; // 6.35 mm across
+    picture.OutlineRadius = 101.6;
+    const TVectorTile tile = PaintScaleTile(picture);
+    const TMachineDrawing drawing = MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Strokes);
+    ASSERT_EQ(drawing.Circles.size(), 4u);
+    const TMachineCircle& ring = drawing.Circles[0];
+    EXPECT_EQ(ring.Job, TMachineJob::Engrave);
+    for (const auto& [cut, diameter] :
+         {std::pair{drawing.Circles[2], 6.35}, std::pair{drawing.Circles[3], 20.32}}) {
+        EXPECT_EQ(cut.Job, TMachineJob::Cut);
+        EXPECT_EQ(cut.Centre, ring.Centre);
+        EXPECT_NEAR(cut.Radius * 2, diameter, 1e-12);
+        EXPECT_EQ(cut.PenWidth, 0);
+    }
+    EXPECT_EQ(drawing.Centres, std::vector<TMachinePoint>{ring.Centre});
+}
+
 TEST(MachineDrawing, TilesOnASheetArePlacedAndMarksGoOnTheMarkJob) {
-    const TVectorTile tile{200, 200, kTenPerMillimetre, {*PageEllipse(0, 0, 101, 101, 1, clWhite)}, {}};
+    const TVectorTile tile{
+        200, 200, kTenPerMillimetre, {*PageEllipse(0, 0, 101, 101, 1, clWhite)}, {}};
     TVectorDocument document;
     document.Width = 595.2755906; // A4 in points
     document.Height = 841.8897638;
@@ -89,7 +110,8 @@ TEST(MachineDrawing, TilesOnASheetArePlacedAndMarksGoOnTheMarkJob) {
 }
 
 TEST(MachineDrawing, AnEllipseThatIsNoCircleIsAClosedRunOnIt) {
-    const TVectorTile tile{100, 100, kTenPerMillimetre, {*PageEllipse(0, 0, 81, 41, 1, clWhite)}, {}};
+    const TVectorTile tile{
+        100, 100, kTenPerMillimetre, {*PageEllipse(0, 0, 81, 41, 1, clWhite)}, {}};
     const TMachineDrawing drawing = MachineDrawingOf(PageOfOneTile(tile), 0, TLabelLines::Outlines);
     EXPECT_TRUE(drawing.Circles.empty());
     ASSERT_EQ(drawing.Paths.size(), 1u);

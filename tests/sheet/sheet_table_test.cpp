@@ -106,19 +106,19 @@ TEST(SheetTable, FaultsNameTheFileTheLineAndWhatIsWrong) {
     const Case cases[] = {
         {"empty file", "",
          "knobs.csv: the table is empty: it needs a header row naming its columns (caption, "
-         "angle, min, max, nominal, markings, limits, ring_diameter, size, copies) and a row for "
+         "angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies) and a row for "
          "each scale"},
         {"header only", "caption,angle\n", "knobs.csv: the table has a header but no rows"},
         {"unknown column", "caption,colour\nA,red\n",
          "knobs.csv:1: unknown column 'colour' (the columns are caption, angle, min, max, "
-         "nominal, markings, limits, ring_diameter, size, copies)"},
+         "nominal, markings, limits, ring_diameter, hole, outline, size, copies)"},
         {"repeated column", "angle,Angle\n1,2\n", "knobs.csv:1: the column 'angle' is named twice"},
         {"a cell beyond the header", "caption,angle\nA,1\nB,2,3\n",
          "knobs.csv:3: column 3 has no heading, but holds '3': name it in the header (caption, "
-         "angle, min, max, nominal, markings, limits, ring_diameter, size, copies) or empty it"},
+         "angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies) or empty it"},
         {"a heading-less column with a note", "caption,,angle\nA,,1\nB,see C,2\n",
          "knobs.csv:3: column 2 has no heading, but holds 'see C': name it in the header "
-         "(caption, angle, min, max, nominal, markings, limits, ring_diameter, size, copies) or "
+         "(caption, angle, min, max, nominal, markings, limits, ring_diameter, hole, outline, size, copies) or "
          "empty it"},
         {"quote in an unquoted cell", "caption\nA\nB\"C\n",
          "knobs.csv:3: cannot read the table: a quote inside a cell that does not start with one "
