@@ -4,10 +4,12 @@
 #include "export/export_command.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <new>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string_view>
 
@@ -126,6 +128,38 @@ TExportCommand NoOutput() {
     return UsageError("no output file given (" + OptionTyped(TCommandKey::Output) + ")");
 }
 
+// --dxf-version into `version`, for a DXF file only; returns the problem, or nothing.
+std::optional<std::string> ReadDxfVersion(const QCommandLineParser& parser, TExportFormat format,
+                                          TDxfVersion& version) {
+    if (!IsSet(parser, TCommandKey::DxfVersion)) {
+        return std::nullopt;
+    }
+    const std::string given = ValueOf(parser, TCommandKey::DxfVersion);
+    const std::optional<TDxfVersion> named = DxfVersionNamed(given);
+    if (!named) {
+        return DxfVersionRefusal(OptionName(TCommandKey::DxfVersion), given);
+    }
+    if (format != TExportFormat::Dxf) {
+        return OptionName(TCommandKey::DxfVersion) +
+               " is for a DXF file: the output file must end in " +
+               ExtensionList(std::array{TExportFormat::Dxf});
+    }
+    version = *named;
+    return std::nullopt;
+}
+
+// The formats as a sentence names them: "a PDF or an SVG".
+std::string FormatsNamed(std::span<const TExportFormat> formats) {
+    std::string list;
+    for (std::size_t k = 0; k < formats.size(); ++k) {
+        if (k > 0) {
+            list.append(k + 1 == formats.size() ? " or " : ", ");
+        }
+        list.append(FormatName(formats[k]).Named);
+    }
+    return list;
+}
+
 TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
     TExportCommand command;
     command.IsSheet = true;
@@ -200,10 +234,14 @@ TExportCommand ParseSheetCommand(const QCommandLineParser& parser) {
     const std::optional<TExportFormat> format = FormatOf(command.OutputPath);
     if (!format || std::find(std::begin(kSheetFormats), std::end(kSheetFormats), *format) ==
                        std::end(kSheetFormats)) {
-        return UsageError("a sheet is written as a PDF or an SVG: the output file must end in " +
-                          ExtensionList(kSheetFormats) + ": '" + command.OutputPath + "'");
+        return UsageError("a sheet is written as " + FormatsNamed(kSheetFormats) +
+                          ": the output file must end in " + ExtensionList(kSheetFormats) + ": '" +
+                          command.OutputPath + "'");
     }
     sheet.Format = *format;
+    if (const auto problem = ReadDxfVersion(parser, sheet.Format, sheet.DxfVersion)) {
+        return UsageError(*problem);
+    }
     return command;
 }
 
@@ -246,6 +284,9 @@ TExportCommand ParseScaleCommand(const QCommandLineParser& parser) {
                           command.OutputPath + "'");
     }
     command.Picture.Format = *format;
+    if (const auto problem = ReadDxfVersion(parser, *format, command.Picture.DxfVersion)) {
+        return UsageError(*problem);
+    }
     if (*format == TExportFormat::Png) {
         // A PNG is the window's picture, which has no cuts and no other kind of label.
         for (const auto key : {TScaleKey::Hole, TScaleKey::Outline}) {
@@ -376,7 +417,7 @@ int RunExportCommand(const TExportCommand& command, std::ostream& err) {
             std::ostringstream warnings;
             try {
                 ExportSheet(command.Sheet, command.OutputPath, &warnings);
-            } catch (const ESheetOverOneSvgPage& pages) {
+            } catch (const ESheetOverOnePage& pages) {
                 throw Exception(pages.Message() + ": write a PDF, or choose a larger " +
                                 OptionName(TCommandKey::Page));
             }

@@ -113,9 +113,12 @@ std::string ExportHelpText() {
         std::to_string(kPictureAreaMarginX) + " x " + std::to_string(kPictureAreaMarginY);
     return ExportSynopsis() + "\n" +
            "Draws the knob scale into FILE without opening a window: a PNG picture with the very "
-           "pixels\nthe window shows, an SVG or PDF page to print at 100 %, or a CSV table of its "
-           "marks\n(" +
-           kMarkTableHeader + "). The file's extension chooses. Any of " +
+           "pixels\nthe window shows, an SVG or PDF page to print at 100 %, that page for a laser, "
+           "an\n"
+           "engraver or a plotter as a DXF file or an HPGL plot in millimetres, its lines as a "
+           "KiCad\n"
+           "footprint, or a CSV table of its marks (" +
+           kMarkTableHeader + "). The file's extension\nchooses. Any of " +
            OptionName(TScaleKey::Taper) + ", " + OptionName(TScaleKey::Law) + ",\n" +
            OptionName(TScaleKey::Readings) + ", " + OptionName(TScaleKey::Calibration) + ", " +
            OptionName(TScaleKey::Labels) + ", " + OptionName(TScaleKey::Switch) +

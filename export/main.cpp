@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The knobscale developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// knobscale-export: one scale into one PNG, SVG or PDF file, without a window.
+// knobscale-export: one scale into one PNG, SVG, PDF, DXF or HPGL file, without a window.
 
 #include <iostream>
 #include <string>

@@ -13,6 +13,7 @@
 
 #include "errors/exceptions.h"
 #include "output/export_lengths.h"
+#include "output/hpgl_document.h"
 #include "output/kicad_footprint.h"
 #include "output/machine_drawing.h"
 #include "output/mark_table.h"
@@ -55,15 +56,25 @@ std::string RenderPng(const TScaleExport& picture, std::vector<std::string>* war
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::string RenderVector(const TScaleExport& picture, TVectorFormat format,
-                         std::vector<std::string>* warnings) {
+std::string RenderVector(const TScaleExport& picture, std::vector<std::string>* warnings) {
     const TVectorTile tile = PaintScaleTile(picture, warnings);
     TVectorDocument document = PageOfOneTile(tile);
     document.Title = kExportDocumentTitle;
     document.Creator = kExportCreator;
     document.TextAsPaths = picture.TextAsPaths;
     document.TextAsStrokes = picture.TextAsStrokes;
-    return WriteVectorDocument(format, document);
+    return WriteExportDocument(picture.Format, document, picture.DxfVersion);
+}
+
+// The one page of a file that holds one, as a machine follows it: labels as single strokes
+// unless outlines are asked for.
+TMachineDrawing OnlyPageForMachines(TExportFormat format, const TVectorDocument& document) {
+    if (document.Pages.size() != 1) {
+        throw Exception(std::string("One page is all ") + FormatName(format).Named +
+                        " holds, not " + std::to_string(document.Pages.size()));
+    }
+    return MachineDrawingOf(document, 0,
+                            document.TextAsPaths ? TLabelLines::Outlines : TLabelLines::Strokes);
 }
 
 // The page's lines at their true size, the labels in single strokes, which a board's
@@ -88,7 +99,9 @@ std::string RenderMarkTable(const TScaleExport& picture, std::vector<std::string
     return table;
 }
 
-const TExportFormatName& NameOf(TExportFormat format) {
+} // namespace
+
+const TExportFormatName& FormatName(TExportFormat format) {
     for (const TExportFormatName& known : kExportFormats) {
         if (known.Format == format) {
             return known;
@@ -97,14 +110,12 @@ const TExportFormatName& NameOf(TExportFormat format) {
     throw Exception("Unknown export format");
 }
 
-} // namespace
-
 const char* ExtensionOf(TExportFormat format) {
-    return NameOf(format).Extension;
+    return FormatName(format).Extension;
 }
 
 bool TakesTextAsPaths(TExportFormat format) {
-    return NameOf(format).TextAsPaths;
+    return FormatName(format).TextAsPaths;
 }
 
 std::optional<TExportFormat> FormatOfExtension(std::string_view extension) {
@@ -154,15 +165,36 @@ std::string RenderScaleExport(const TScaleExport& picture, std::string_view path
     case TExportFormat::Png:
         return RenderPng(picture, warnings);
     case TExportFormat::Svg:
-        return RenderVector(picture, TVectorFormat::Svg, warnings);
+        return RenderVector(picture, warnings);
     case TExportFormat::Pdf:
-        return RenderVector(picture, TVectorFormat::Pdf, warnings);
+    case TExportFormat::Dxf:
+    case TExportFormat::Hpgl:
+        return RenderVector(picture, warnings);
     case TExportFormat::Csv:
         return RenderMarkTable(picture, warnings);
     case TExportFormat::KicadFootprint:
         return RenderKicadFootprint(picture, path, warnings);
     }
     throw Exception("Unknown export format");
+}
+
+std::string WriteExportDocument(TExportFormat format, const TVectorDocument& document,
+                                TDxfVersion dxfVersion) {
+    switch (format) {
+    case TExportFormat::Svg:
+        return WriteVectorDocument(TVectorFormat::Svg, document);
+    case TExportFormat::Pdf:
+        return WriteVectorDocument(TVectorFormat::Pdf, document);
+    case TExportFormat::Dxf:
+        return DxfDocument(OnlyPageForMachines(format, document), dxfVersion);
+    case TExportFormat::Hpgl:
+        return HpglDocument(OnlyPageForMachines(format, document));
+    case TExportFormat::Png:
+    case TExportFormat::KicadFootprint:
+    case TExportFormat::Csv:
+        break;
+    }
+    throw Exception(std::string("No vector document is written as ") + FormatName(format).Named);
 }
 
 void ExportScale(const TScaleExport& picture, const std::string& path,

@@ -4,8 +4,9 @@
 #pragma once
 
 // The scale written to a file: a PNG with the very pixels the window shows, or an SVG or PDF page
-// painted from the same element list through the same canvas calls, on the raster's pixels; or
-// that page's lines as a board footprint whose silkscreen carries the scale.
+// painted from the same element list through the same canvas calls, on the raster's pixels; that
+// page as a machine follows it, a DXF file or an HPGL plot, or its lines as a board footprint whose
+// silkscreen carries the scale; or the table of its marks.
 
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/dxf_document.h"
 #include "output/form_initial_values.h"
 #include "output/vector_page.h"
 #include "paint/bitmap.h"
@@ -24,28 +26,35 @@
 inline constexpr int kMaxPngWidth = kMaxRasterSide - kPictureAreaMarginX;  // 32601
 inline constexpr int kMaxPngHeight = kMaxRasterSide - kPictureAreaMarginY; // 32693
 
-enum class TExportFormat { Png, Svg, Pdf, Csv, KicadFootprint };
+enum class TExportFormat { Png, Svg, Pdf, Dxf, Hpgl, KicadFootprint, Csv };
 
 // The formats, in the order a file dialog offers them: each one's file name extension, lower case
-// and without the dot, the kind of file it makes, as a file dialog names it, and whether its labels
-// may be glyph outlines (--text-as-paths; a footprint's are always single strokes). The command
-// line, its help and the window's file dialog all go by this table.
+// and without the dot, the kind of file it makes, as a file dialog names it, one such file as a
+// sentence names it, whether it holds a single page, and whether its labels may be glyph outlines
+// (--text-as-paths; a footprint's are always single strokes). The command line, its help and the
+// window's file dialog all go by this table.
 struct TExportFormatName {
     TExportFormat Format;
     const char* Extension;
     const char* Kind;
+    const char* Named;
+    bool OnePage;
     bool TextAsPaths;
 };
 inline constexpr TExportFormatName kExportFormats[] = {
-    {TExportFormat::Png, "png", "PNG image", false},
-    {TExportFormat::Svg, "svg", "SVG drawing", true},
-    {TExportFormat::Pdf, "pdf", "PDF document", true},
-    {TExportFormat::Csv, "csv", "Table of marks (CSV)", false},
-    {TExportFormat::KicadFootprint, "kicad_mod", "KiCad footprint", false},
+    {TExportFormat::Png, "png", "PNG image", "a PNG", true, false},
+    {TExportFormat::Svg, "svg", "SVG drawing", "an SVG", true, true},
+    {TExportFormat::Pdf, "pdf", "PDF document", "a PDF", false, true},
+    {TExportFormat::Dxf, "dxf", "DXF drawing", "a DXF file", true, true},
+    {TExportFormat::Hpgl, "plt", "HPGL plot", "an HPGL plot", true, true},
+    {TExportFormat::KicadFootprint, "kicad_mod", "KiCad footprint", "a KiCad footprint", true,
+     false},
+    {TExportFormat::Csv, "csv", "Table of marks (CSV)", "a table of marks", true, false},
 };
 
-// A format's extension; and the format an extension names, in any ASCII case (nothing for any
-// other).
+// A format's line of the table; its extension; and the format an extension names, in any ASCII
+// case (nothing for any other).
+const TExportFormatName& FormatName(TExportFormat format);
 const char* ExtensionOf(TExportFormat format);
 bool TakesTextAsPaths(TExportFormat format);
 std::optional<TExportFormat> FormatOfExtension(std::string_view extension);
@@ -76,10 +85,11 @@ struct TScaleExport {
     int Height = kFirstPictureHeight;
     double Dpi = kDefaultDpi; // picture pixels per inch on a page, and the density a PNG states
     TExportFormat Format = TExportFormat::Png;
-    bool TextAsPaths = false;   // SVG and PDF: labels as glyph outlines
+    bool TextAsPaths = false;   // SVG, PDF, DXF and HPGL: labels as glyph outlines
     bool TextAsStrokes = false; // SVG and PDF: labels as single strokes, not with TextAsPaths
     // SVG and PDF: circles to cut about the ring's centre, radius in picture pixels; 0 for none.
     double HoleRadius = 0, OutlineRadius = 0;
+    TDxfVersion DxfVersion = kDxfVersions[0].Version;
 };
 
 // The finished file. The entries are converted in the redraw's order (angle, then minimum, maximum
@@ -96,6 +106,13 @@ std::string RenderScaleExport(const TScaleExport& picture, std::string_view path
 // what its page shows, and what a sheet places for the same scale.
 TVectorTile PaintScaleTile(const TScaleExport& picture,
                            std::vector<std::string>* warnings = nullptr);
+
+// A vector document in a vector format of the table: the pages of an SVG or a PDF, or the one
+// page of a DXF file or an HPGL plot as a machine follows it, its labels as single strokes or, with
+// the document's TextAsPaths, as outlines. A DXF is written in `dxfVersion`. Throws Exception for
+// a page the format cannot hold, and whatever the labels' font throws.
+std::string WriteExportDocument(TExportFormat format, const TVectorDocument& document,
+                                TDxfVersion dxfVersion);
 
 // The title and the program a vector file names.
 inline constexpr const char* kExportDocumentTitle = "Knob scale";

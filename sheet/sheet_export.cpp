@@ -248,10 +248,11 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table,
         }
     }
     const TSheetLayout layout = LayOutSheet(sheet.Page, sheet.Margin, sheet.Gap, sizes);
-    if (sheet.Format == TExportFormat::Svg && layout.Pages > 1) {
-        throw ESheetOverOneSvgPage(LocatedMessage(
-            sheet.TablePath, 0,
-            "the scales need " + std::to_string(layout.Pages) + " pages, and an SVG holds one"));
+    if (FormatName(sheet.Format).OnePage && layout.Pages > 1) {
+        throw ESheetOverOnePage(LocatedMessage(sheet.TablePath, 0,
+                                               "the scales need " + std::to_string(layout.Pages) +
+                                                   " pages, and " + FormatName(sheet.Format).Named +
+                                                   " holds one"));
     }
 
     TVectorDocument document;
@@ -274,8 +275,7 @@ std::string RenderSheet(const TSheetExport& given, std::string_view table,
             page.Marks.insert(page.Marks.end(), marks.begin(), marks.end());
         }
     }
-    return WriteVectorDocument(
-        sheet.Format == TExportFormat::Svg ? TVectorFormat::Svg : TVectorFormat::Pdf, document);
+    return WriteExportDocument(sheet.Format, document, sheet.DxfVersion);
 }
 
 void ExportSheet(const TSheetExport& sheet, const std::string& path, std::ostream* warnings) {

@@ -26,8 +26,10 @@ inline constexpr int kMaxSheetScales = 10000;
 
 inline constexpr double kPointsPerMillimetre = kPointsPerInch / kMillimetresPerInch;
 
-// The formats a sheet is written in, its usual one first: pages of a PDF, or one SVG page.
-inline constexpr TExportFormat kSheetFormats[] = {TExportFormat::Pdf, TExportFormat::Svg};
+// The formats a sheet is written in, its usual one first: pages of a PDF, or one page of an SVG,
+// for a cutter or engraver of a DXF file, or for a plotter of HPGL.
+inline constexpr TExportFormat kSheetFormats[] = {TExportFormat::Pdf, TExportFormat::Svg,
+                                                  TExportFormat::Dxf, TExportFormat::Hpgl};
 
 struct TSheetExport {
     std::string TablePath; // as the user named it; it prefixes every fault of the table
@@ -39,6 +41,7 @@ struct TSheetExport {
     bool TextAsPaths = false;
     bool TextAsStrokes = false;
     TExportFormat Format = kSheetFormats[0];
+    TDxfVersion DxfVersion = kDxfVersions[0].Version;
 };
 
 // One row of the table as an export of one scale (at the page's format), and its copies. The
@@ -65,9 +68,9 @@ std::vector<TPageMark> CutMarks(double x, double y, double width, double height,
 std::string RenderSheet(const TSheetExport& sheet, std::string_view table,
                         std::vector<std::string>* warnings = nullptr);
 
-// Thrown when the scales need more pages than an SVG holds; whoever reads the sheet's settings
-// says how to choose a larger page.
-class ESheetOverOneSvgPage : public Exception {
+// Thrown when the scales need more pages than a format of one page holds; whoever reads the
+// sheet's settings says how to choose a larger page.
+class ESheetOverOnePage : public Exception {
     using Exception::Exception;
 };
 

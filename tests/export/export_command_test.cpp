@@ -144,6 +144,8 @@ TEST(ExportCommand, FormatFollowsTheFileNamesExtension) {
         {"a.svg", true, TExportFormat::Svg},
         {"lib.pretty/Dial.KiCad_Mod", true, TExportFormat::KicadFootprint},
         {"a.kicad", false, {}},
+        {"a.Dxf", true, TExportFormat::Dxf},
+        {"a.plt", true, TExportFormat::Hpgl},
         {"a.png.bak", false, {}},
         {"dir.png/scale", false, {}},
         {".png", false, {}},
@@ -158,11 +160,30 @@ TEST(ExportCommand, FormatFollowsTheFileNamesExtension) {
             EXPECT_EQ(command.Picture.Format, c.Format);
         } else {
             EXPECT_EQ(command.Action, TExportAction::UsageError);
-            EXPECT_EQ(command.UsageReason,
-                      "the output file must end in .png, .svg, .pdf, .csv or .kicad_mod: '" +
-                          c.Path + "'");
+            EXPECT_EQ(
+                command.UsageReason,
+                "the output file must end in .png, .svg, .pdf, .dxf, .plt, .kicad_mod or .csv: '" +
+                    c.Path + "'");
         }
     }
+}
+
+// R12 unless asked, in any case, for a DXF file of one scale or of a sheet; anything else named
+// is refused with the versions there are.
+TEST(ExportCommand, DxfVersionIsAskedForADxfFile) {
+    EXPECT_EQ(ParseExportCommand({"-o", "a.dxf"}).Picture.DxfVersion, TDxfVersion::R12);
+    const TExportCommand modern = ParseExportCommand({"--dxf-version", "r2000", "-o", "a.dxf"});
+    ASSERT_EQ(modern.Action, TExportAction::Export) << modern.UsageReason;
+    EXPECT_EQ(modern.Picture.DxfVersion, TDxfVersion::R2000);
+    const TExportCommand sheet =
+        ParseExportCommand({"--sheet", "k.csv", "--dxf-version", "R2000", "-o", "s.dxf"});
+    ASSERT_EQ(sheet.Action, TExportAction::Export) << sheet.UsageReason;
+    EXPECT_EQ(sheet.Sheet.DxfVersion, TDxfVersion::R2000);
+    EXPECT_EQ(sheet.Sheet.Format, TExportFormat::Dxf);
+    EXPECT_EQ(ParseExportCommand({"--dxf-version", "R14", "-o", "a.dxf"}).UsageReason,
+              "--dxf-version wants R12 or R2000, not 'R14'");
+    EXPECT_EQ(ParseExportCommand({"--dxf-version", "R12", "-o", "a.plt"}).UsageReason,
+              "--dxf-version is for a DXF file: the output file must end in .dxf");
 }
 
 TEST(ExportCommand, SizeAndDpiBounds) {
@@ -404,15 +425,17 @@ TEST(ExportCommand, SheetRefusals) {
         "8.5x11in), not ";
     const TCase cases[] = {
         {{"--sheet", "k.csv", "-o", "s.png"},
-         "a sheet is written as a PDF or an SVG: the output file must end in .pdf or .svg: "
-         "'s.png'"},
+         "a sheet is written as a PDF, an SVG, a DXF file or an HPGL plot: the output file must "
+         "end in .pdf, .svg, .dxf or .plt: 's.png'"},
         {{"--sheet", "k.csv", "-o", "s.csv"},
-         "a sheet is written as a PDF or an SVG: the output file must end in .pdf or .svg: "
-         "'s.csv'"},
+         "a sheet is written as a PDF, an SVG, a DXF file or an HPGL plot: the output file must "
+         "end in .pdf, .svg, .dxf or .plt: 's.csv'"},
         // a footprint stands for one knob, placed where its shaft goes
         {{"--sheet", "k.csv", "-o", "s.kicad_mod"},
-         "a sheet is written as a PDF or an SVG: the output file must end in .pdf or .svg: "
-         "'s.kicad_mod'"},
+         "a sheet is written as a PDF, an SVG, a DXF file or an HPGL plot: the output file must "
+         "end in .pdf, .svg, .dxf or .plt: 's.kicad_mod'"},
+        {{"--sheet", "k.csv", "--dxf-version", "R2000", "-o", "s.svg"},
+         "--dxf-version is for a DXF file: the output file must end in .dxf"},
         {{"--sheet", "k.csv"}, "no output file given (-o FILE)"},
         {{"--sheet", "", "-o", "s.pdf"}, "--sheet wants the file of the table (--sheet KNOBS.csv)"},
         {{"--sheet", "k.csv", "--angle", "300", "-o", "s.pdf"},
@@ -504,7 +527,9 @@ TEST(ExportCommand, AUsageErrorIsItsReasonThenTheSynopsisOnStandardError) {
         {{"--colour\x1B[2J", "-o", "scale.png"},
          "knobscale-export: Unknown option 'colour\\x1B[2J'"},
         {{"-o", "scale\x1B]0;x\x07.bmp"},
-         "knobscale-export: the output file must end in .png, .svg, .pdf, .csv or .kicad_mod: "
+         "knobscale-export: the output file must end in .png, .svg, .pdf, .dxf, .plt, .kicad_mod "
+         "or "
+         ".csv: "
          "'scale\\x1B]0;x\\x07.bmp'"},
     };
     EXPECT_EQ(ExportSynopsis().rfind("Usage: knobscale-export [", 0), 0u) << ExportSynopsis();

@@ -300,29 +300,34 @@ TEST_P(SaveAs, WritesTheFileKnobscaleExportWritesForTheSameValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SaveAs,
-    testing::Values(TSaveCase{"PngAtARingDiameterOverAFileOfMode0640",
-                              "scale.png",
-                              {true, 30, 96, false},
-                              {"--ring-diameter", "30mm"},
-                              0640},
-                    TSaveCase{"SvgAtADpi", "scale.svg", {false, 40, 300, false}, {"--dpi", "300"}},
-                    TSaveCase{"SvgOutlines",
-                              "scale.SVG",
-                              {true, 25.5, 96, true},
-                              {"--ring-diameter", "25.5mm", "--text-as-paths"}},
-                    TSaveCase{"PdfAtARingDiameter",
-                              "scale.pdf",
-                              {true, 42, 96, false},
-                              {"--ring-diameter", "42mm"}},
-                    TSaveCase{"PdfOutlines",
-                              "scale.pdf",
-                              {false, 40, 150, true},
-                              {"--dpi", "150", "--text-as-paths"}},
-                    // labels as outlines are not asked for: a footprint's labels are strokes
-                    TSaveCase{"KicadFootprintAtARingDiameter",
-                              "dial 30.kicad_mod",
-                              {true, 30, 96, true},
-                              {"--ring-diameter", "30mm"}}),
+    testing::Values(
+        TSaveCase{"PngAtARingDiameterOverAFileOfMode0640",
+                  "scale.png",
+                  {true, 30, 96, false},
+                  {"--ring-diameter", "30mm"},
+                  0640},
+        TSaveCase{"SvgAtADpi", "scale.svg", {false, 40, 300, false}, {"--dpi", "300"}},
+        TSaveCase{"SvgOutlines",
+                  "scale.SVG",
+                  {true, 25.5, 96, true},
+                  {"--ring-diameter", "25.5mm", "--text-as-paths"}},
+        TSaveCase{
+            "PdfAtARingDiameter", "scale.pdf", {true, 42, 96, false}, {"--ring-diameter", "42mm"}},
+        TSaveCase{"PdfOutlines",
+                  "scale.pdf",
+                  {false, 40, 150, true},
+                  {"--dpi", "150", "--text-as-paths"}},
+        TSaveCase{
+            "DxfAtARingDiameter", "scale.dxf", {true, 30, 96, false}, {"--ring-diameter", "30mm"}},
+        TSaveCase{"HpglOutlines",
+                  "scale.plt",
+                  {false, 40, 150, true},
+                  {"--dpi", "150", "--text-as-paths"}},
+        // labels as outlines are not asked for: a footprint's labels are strokes
+        TSaveCase{"KicadFootprintAtARingDiameter",
+                  "dial 30.kicad_mod",
+                  {true, 30, 96, true},
+                  {"--ring-diameter", "30mm"}}),
     [](const testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
 
 // Run with the SaveAs suite, beside knobscale-export.
@@ -391,6 +396,8 @@ TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded)
              TCase{"/d/a", "SVG drawing (*.svg)", "/d/a.svg", TExportFormat::Svg},
              TCase{"/d/a.txt", "PDF document (*.pdf)", "/d/a.txt.pdf", TExportFormat::Pdf},
              TCase{"/d/a", "", "/d/a.png", TExportFormat::Png},
+             TCase{"/d/a", "DXF drawing (*.dxf)", "/d/a.dxf", TExportFormat::Dxf},
+             TCase{"/d/a.PLT", "PNG image (*.png)", "/d/a.PLT", TExportFormat::Hpgl},
              TCase{"/d/knobs.pretty/dial", "KiCad footprint (*.kicad_mod)",
                    "/d/knobs.pretty/dial.kicad_mod", TExportFormat::KicadFootprint},
          }) {
@@ -399,8 +406,9 @@ TEST(SaveTarget, TheExtensionChoosesTheFormatElseTheFilterWhoseExtensionIsAdded)
         EXPECT_EQ(target.Format, c.Format) << c.Chosen;
     }
     // The dialog's filters, as the table of formats words them.
-    EXPECT_EQ(SaveFilters(), "PNG image (*.png);;SVG drawing (*.svg);;PDF document "
-                             "(*.pdf);;Table of marks (CSV) (*.csv);;KiCad footprint (*.kicad_mod)");
+    EXPECT_EQ(SaveFilters(), "PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;DXF "
+                             "drawing (*.dxf);;HPGL plot (*.plt);;KiCad footprint (*.kicad_mod);;"
+                             "Table of marks (CSV) (*.csv)");
 }
 
 TEST_F(PictureOutput, TheNextQuestionStartsFromTheLastAnswer) {
