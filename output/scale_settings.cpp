@@ -278,8 +278,9 @@ constexpr TScaleSetting kScaleSettings[] = {
      }},
     {TScaleKey::Hole, "hole", "hole", "LENGTH", "",
      [] {
-         return "SVG and PDF: a shaft hole LENGTH across about the ring's centre, to be cut "
-                "through: a red hairline (" +
+         return "a shaft hole LENGTH across about the ring's centre, to be cut through: a red "
+                "hairline in SVG and PDF, the CUT layer of a DXF, pen 2 of an HPGL plot, an "
+                "unplated drilled hole in a KiCad footprint (" +
                 std::string(kLengthExamples) + "; a plain number is in mm)";
      },
      [] {
@@ -289,8 +290,10 @@ constexpr TScaleSetting kScaleSettings[] = {
      ReadCutDiameter<&TScaleChoice::HoleInches, &TScaleChoice::HoleGiven>, RefuseLength},
     {TScaleKey::Outline, "outline", "outline", "LENGTH", "",
      [] {
-         return std::string("SVG and PDF: a round dial's or washer's edge LENGTH across about the "
-                            "ring's centre, to be cut: a red hairline, within the drawing area");
+         return std::string("a round dial's or washer's edge LENGTH across about the ring's "
+                            "centre, within the drawing area, to be cut: a red hairline in SVG "
+                            "and PDF, cut as the hole is in DXF and HPGL, the board's edge in a "
+                            "KiCad footprint");
      },
      [] {
          return "a length as for " + OptionName(TScaleKey::Outline) +
