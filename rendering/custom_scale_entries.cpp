@@ -35,15 +35,6 @@ std::string Quoted(std::string_view given) {
     throw EScaleSetting(std::string(setting) + " " + Quoted(given) + ": " + why);
 }
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::string Lower(std::string_view text) {
     std::string lower(Trimmed(text));
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
@@ -285,6 +276,10 @@ std::vector<TScaleMark> ScaleMarksOfEntries(const TScaleEntries& entries,
     if (entries.Custom) {
         return ComputeCustomMarks(ConvertCustomScale(entries, potAngle), warnings);
     }
+    return ComputeScaleMarks(ConvertScaleParameters(entries, potAngle));
+}
+
+TScaleParameters ConvertScaleParameters(const TScaleEntries& entries, float potAngle) {
     TScaleParameters parameters{};
     parameters.PotAngle = potAngle;
     parameters.PotMinRes = ConvertScaleNumber(entries.PotMinRes);
@@ -293,5 +288,5 @@ std::vector<TScaleMark> ScaleMarksOfEntries(const TScaleEntries& entries,
     parameters.MarkingsIndex = entries.MarkingsIndex;
     parameters.MarkingsCaption = entries.MarkingsCaption;
     parameters.MechLimits = entries.MechLimits;
-    return ComputeScaleMarks(parameters);
+    return parameters;
 }

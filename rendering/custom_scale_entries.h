@@ -13,6 +13,11 @@
 
 #include "rendering/scale_entries.h"
 #include "scale/custom_scale.h"
+#include "scale/scale_geometry.h"
+
+// The Hz/RPM scale's numbers from its entries, the angle already converted: minimum, maximum and
+// nominal resistance converted in the redraw's order, so the same texts fail with the same message.
+TScaleParameters ConvertScaleParameters(const TScaleEntries& entries, float potAngle);
 
 // The model of the custom scale of `entries` (which must ask for one), with the rotation angle
 // already converted: minimum, maximum and nominal resistance converted as the Hz/RPM scale

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -17,6 +15,8 @@ std::string_view Trimmed(std::string_view text) {
     const std::size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
+
+namespace {
 
 struct TPrefix {
     std::string_view Letter;

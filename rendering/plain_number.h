@@ -11,3 +11,6 @@
 // optional SI prefix letter (p, n, u, µ, m, k, M, G): "4.7k", "-6", "1e3". Spaces around it are
 // allowed.
 std::optional<long double> ReadPlainNumber(std::string_view text);
+
+// The text without the spaces and tabs around it, as a setting's text is read.
+std::string_view Trimmed(std::string_view text);

@@ -72,14 +72,7 @@ void DrawScale(TCanvas& canvas, const TScaleLayout& layout, float potAngle,
         return;
     }
 
-    TScaleParameters parameters{};
-    parameters.PotAngle = potAngle;
-    parameters.PotMinRes = ConvertScaleNumber(entries.PotMinRes);
-    parameters.PotMaxRes = ConvertScaleNumber(entries.PotMaxRes);
-    parameters.PotNomRes = ConvertScaleNumber(entries.PotNomRes);
-    parameters.MarkingsIndex = entries.MarkingsIndex;
-    parameters.MarkingsCaption = entries.MarkingsCaption;
-    parameters.MechLimits = entries.MechLimits;
+    const TScaleParameters parameters = ConvertScaleParameters(entries, potAngle);
 
     std::vector<TScaleElement> markings;
     markings.reserve(116);
