@@ -287,10 +287,9 @@ void TPictureOutput::SaveAs() {
         }
         lastPath_ = target.Path;
         lastFilter_ = filter;
-        // A table of marks has no size on paper: its angles are the scale's own.
+        const TExportFormatName& format = FormatName(target.Format);
         TTrueSize size{false, 0, kDefaultDpi, false};
-        if (target.Format != TExportFormat::Csv &&
-            !AskTrueSize(source_.Window, TakesTextAsPaths(target.Format), size)) {
+        if (format.Sized && !AskTrueSize(source_.Window, format.TextAsPaths, size)) {
             return;
         }
         ExportScale(PictureOfTheWindow(source_, target.Format, size), ToPath(target.Path));

@@ -30,8 +30,9 @@ enum class TExportFormat { Png, Svg, Pdf, Dxf, Hpgl, KicadFootprint, Csv };
 
 // The formats, in the order a file dialog offers them: each one's file name extension, lower case
 // and without the dot, the kind of file it makes, as a file dialog names it, one such file as a
-// sentence names it, whether it holds a single page, and whether its labels may be glyph outlines
-// (--text-as-paths; a footprint's are always single strokes). The command line, its help and the
+// sentence names it, whether it holds a single page, whether its labels may be glyph outlines
+// (--text-as-paths; a footprint's are always single strokes), and whether it is drawn at a size (a
+// table of marks is not: its angles are the scale's own). The command line, its help and the
 // window's file dialog all go by this table.
 struct TExportFormatName {
     TExportFormat Format;
@@ -40,16 +41,17 @@ struct TExportFormatName {
     const char* Named;
     bool OnePage;
     bool TextAsPaths;
+    bool Sized;
 };
 inline constexpr TExportFormatName kExportFormats[] = {
-    {TExportFormat::Png, "png", "PNG image", "a PNG", true, false},
-    {TExportFormat::Svg, "svg", "SVG drawing", "an SVG", true, true},
-    {TExportFormat::Pdf, "pdf", "PDF document", "a PDF", false, true},
-    {TExportFormat::Dxf, "dxf", "DXF drawing", "a DXF file", true, true},
-    {TExportFormat::Hpgl, "plt", "HPGL plot", "an HPGL plot", true, true},
+    {TExportFormat::Png, "png", "PNG image", "a PNG", true, false, true},
+    {TExportFormat::Svg, "svg", "SVG drawing", "an SVG", true, true, true},
+    {TExportFormat::Pdf, "pdf", "PDF document", "a PDF", false, true, true},
+    {TExportFormat::Dxf, "dxf", "DXF drawing", "a DXF file", true, true, true},
+    {TExportFormat::Hpgl, "plt", "HPGL plot", "an HPGL plot", true, true, true},
     {TExportFormat::KicadFootprint, "kicad_mod", "KiCad footprint", "a KiCad footprint", true,
-     false},
-    {TExportFormat::Csv, "csv", "Table of marks (CSV)", "a table of marks", true, false},
+     false, true},
+    {TExportFormat::Csv, "csv", "Table of marks (CSV)", "a table of marks", true, false, false},
 };
 
 // A format's line of the table; its extension; and the format an extension names, in any ASCII
