@@ -3,15 +3,17 @@
 
 #include "output/mark_table.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
+// to_chars writes what printf would in the C locale, with a point in every locale: the program
+// runs in the user's, whose decimal mark may be the comma that separates the table's fields.
 std::string AngleText(long double angle) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.3Lf", angle);
-    const std::string shown = text;
+    const std::string shown(
+        text, std::to_chars(text, text + sizeof text, angle, std::chars_format::fixed, 3).ptr);
     // A mark a hair counter-clockwise of straight up stands at 0.000 like one a hair clockwise.
     return shown == "-0.000" ? "0.000" : shown;
 }
@@ -23,8 +25,8 @@ std::string ReadingText(long double reading) {
         return {};
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%.12Lg", reading);
-    return text;
+    return std::string(
+        text, std::to_chars(text, text + sizeof text, reading, std::chars_format::general, 12).ptr);
 }
 
 std::string Field(const std::string& text) {

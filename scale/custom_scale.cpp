@@ -4,8 +4,8 @@
 #include "scale/custom_scale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -22,10 +22,12 @@ constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
 // dB), the range ends this far into the travel instead, and steps on inwards until it does.
 constexpr Extended kRangeStep = 0.01L;
 
+// As the user typed it, with a point in every locale (to_chars ignores the locale; printf would
+// write the comma of the one the program runs in).
 std::string Shown(Extended value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.12Lg", value);
-    return text;
+    return std::string(
+        text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12).ptr);
 }
 
 // The track fraction at rotation fraction x of a two-segment log taper with `middle` at x = 1/2.

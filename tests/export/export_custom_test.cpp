@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,31 @@ TEST(ExportCustom, TheHzScalesTableHoldsItsStopsTicksAndLabels) {
         majors += row.Kind == "major" ? 1 : 0;
     }
     EXPECT_EQ(majors, 10);
+}
+
+// The program runs in the user's locale; a decimal comma there would split the table's fields,
+// and a custom setting is typed with a point whatever the locale, so its messages show one.
+TEST(ExportCustom, TheTableAndTheMessagesKeepTheirPointInALocaleWithADecimalComma) {
+    QProcessEnvironment german = HeadlessEnvironment();
+    german.insert("LOCPATH", KNOBSCALE_TEST_LOCALES);
+    german.insert("LC_ALL", "de_DE.UTF-8");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList rc = {"--law", "reciprocal", "--readings", "10k:100", "--minor", "4"};
+    ASSERT_EQ(RunProgram(rc + QStringList{"-o", "c.csv"}, folder.path()).ExitCode, 0);
+    ASSERT_EQ(RunProgram(rc + QStringList{"-o", "de.csv"}, folder.path(), german).ExitCode, 0);
+    const auto text = [&](const char* name) {
+        std::ifstream file(folder.filePath(name).toStdString());
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    EXPECT_FALSE(text("c.csv").empty());
+    EXPECT_EQ(text("de.csv"), text("c.csv"));
+
+    const TRun refused = RunProgram({"--law", "reciprocal", "--readings", "0.5:-2", "-o", "x.csv"},
+                                    folder.path(), german);
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Err, "readings '0.5:-2': a reciprocal law needs two readings of one sign, "
+                           "neither of them 0.\n");
 }
 
 TEST(ExportCustom, ASettingThatMakesNoScaleIsNamedAndNothingIsWritten) {
