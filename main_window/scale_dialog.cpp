@@ -26,6 +26,7 @@
 #include "errors/error_text.h"
 #include "errors/exceptions.h"
 #include "output/scale_settings.h"
+#include "rendering/custom_scale_entries.h"
 #include "widgets/event_handler.h"
 
 namespace {
@@ -54,7 +55,18 @@ QLabel* ProblemLabel(const QString& name) {
 }
 
 // The law that reads a level in decibels and takes no readings.
-const QString kDecibelLaw = QStringLiteral("db");
+const QString kDecibelLaw = QString::fromUtf8(kLawNames[3].Name);
+static_assert(kLawNames[3].Value == TLaw::Db);
+
+// A choice's items, as the settings' reader takes them.
+template <typename TValue, std::size_t N>
+QStringList NamesOf(const TSettingName<TValue> (&names)[N]) {
+    QStringList items;
+    for (const TSettingName<TValue>& name : names) {
+        items << QString::fromUtf8(name.Name);
+    }
+    return items;
+}
 
 } // namespace
 
@@ -88,9 +100,7 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleChoi
     auto* partForm = new QFormLayout(partAndCircuit_);
     taper_ = AddField(partForm, QStringLiteral("Ta&per:"), TScaleKey::Taper,
                       QStringLiteral("The measured taper of the part"));
-    law_ = AddChoice(partForm, QStringLiteral("&Law:"), TScaleKey::Law,
-                     {QStringLiteral("linear"), QStringLiteral("reciprocal"),
-                      QStringLiteral("exponential"), kDecibelLaw});
+    law_ = AddChoice(partForm, QStringLiteral("&Law:"), TScaleKey::Law, NamesOf(kLawNames));
     readings_ = AddField(partForm, QStringLiteral("&Readings:"), TScaleKey::Readings);
     readings_->setPlaceholderText(QStringLiteral("A:B"));
 
@@ -99,9 +109,8 @@ TScaleDialog::TScaleDialog(QWidget* window, const std::optional<TCustomScaleChoi
     calibration_ =
         AddField(measuredForm, QStringLiteral("Calibration &file:"), TScaleKey::Calibration,
                  QStringLiteral("The calibration measured on the knob"));
-    calibrationScale_ =
-        AddChoice(measuredForm, QStringLiteral("&Interpolated:"), TScaleKey::CalibrationScale,
-                  {QStringLiteral("linear"), QStringLiteral("log"), QStringLiteral("reciprocal")});
+    calibrationScale_ = AddChoice(measuredForm, QStringLiteral("&Interpolated:"),
+                                  TScaleKey::CalibrationScale, NamesOf(kCalibrationScaleNames));
 
     rotarySwitch_ = new QGroupBox(QStringLiteral("Rotary switch"));
     auto* switchForm = new QFormLayout(rotarySwitch_);

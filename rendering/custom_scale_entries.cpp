@@ -96,29 +96,28 @@ TTaper ReadTaper(const std::string& given) {
     return taper;
 }
 
-TLaw ReadLaw(const std::string& given) {
+// The value `given` names among `names`, in any case; else the refusal naming `setting` and every
+// name: "law must be linear, reciprocal, exponential or db, not 'x'".
+template <typename TValue, std::size_t N>
+TValue ReadName(const char* setting, const TSettingName<TValue> (&names)[N],
+                const std::string& given) {
     const std::string lower = Lower(given);
-    for (const auto& [name, law] :
-         {std::pair{"linear", TLaw::Linear}, std::pair{"reciprocal", TLaw::Reciprocal},
-          std::pair{"exponential", TLaw::Exponential}, std::pair{"db", TLaw::Db}}) {
-        if (lower == name) {
-            return law;
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (lower == names[i].Name) {
+            return names[i].Value;
         }
+        list += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i].Name);
     }
-    throw EScaleSetting("law must be linear, reciprocal, exponential or db, not " + Quoted(given));
+    throw EScaleSetting(std::string(setting) + " must be " + list + ", not " + Quoted(given));
+}
+
+TLaw ReadLaw(const std::string& given) {
+    return ReadName("law", kLawNames, given);
 }
 
 TCalibrationDomain ReadDomain(const std::string& given) {
-    const std::string lower = Lower(given);
-    for (const auto& [name, domain] : {std::pair{"linear", TCalibrationDomain::Linear},
-                                       std::pair{"log", TCalibrationDomain::Log},
-                                       std::pair{"reciprocal", TCalibrationDomain::Reciprocal}}) {
-        if (lower == name) {
-            return domain;
-        }
-    }
-    throw EScaleSetting("calibration_scale must be linear, log or reciprocal, not " +
-                        Quoted(given));
+    return ReadName("calibration_scale", kCalibrationScaleNames, given);
 }
 
 void ReadReadings(const TCustomScaleEntries& e, TLaw law, TCustomScale& scale) {

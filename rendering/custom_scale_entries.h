@@ -15,6 +15,20 @@
 #include "scale/custom_scale.h"
 #include "scale/scale_geometry.h"
 
+// The names a law and a calibration's interpolation are typed as, in the order they are offered.
+template <typename TValue> struct TSettingName {
+    const char* Name;
+    TValue Value;
+};
+inline constexpr TSettingName<TLaw> kLawNames[] = {{"linear", TLaw::Linear},
+                                                   {"reciprocal", TLaw::Reciprocal},
+                                                   {"exponential", TLaw::Exponential},
+                                                   {"db", TLaw::Db}};
+inline constexpr TSettingName<TCalibrationDomain> kCalibrationScaleNames[] = {
+    {"linear", TCalibrationDomain::Linear},
+    {"log", TCalibrationDomain::Log},
+    {"reciprocal", TCalibrationDomain::Reciprocal}};
+
 // The Hz/RPM scale's numbers from its entries, the angle already converted: minimum, maximum and
 // nominal resistance converted in the redraw's order, so the same texts fail with the same message.
 TScaleParameters ConvertScaleParameters(const TScaleEntries& entries, float potAngle);
